@@ -1,0 +1,50 @@
+// What the main window shows of the link and the open file, kept by the core as
+// plain state: the lamp, the state line, the identity text with its hint, the
+// caption and which commands are enabled. The core changes it and tells the
+// view; the GUI paints it, the command-line tool prints parts of it, tests read it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace qdm {
+
+inline constexpr const char* kProgramVersion = "1.7b";
+inline constexpr const char* kCaptionPrefix = "QDM-System Конфигуратор ";
+inline constexpr const char* kApplicationTitle = "QDM System Configurator";
+inline constexpr uint32_t kLampRed = 0x0000FF;
+inline constexpr uint32_t kLampGreen = 0x00FF00;
+
+struct ShellState {
+  uint32_t lamp = kLampRed;
+  std::string stateText;
+  std::string versionText;
+  std::string versionHint;
+  std::string caption = std::string(kCaptionPrefix) + kProgramVersion;
+  // Tool buttons of the main window.
+  bool connEnabled = true;
+  bool discEnabled = false;
+  bool loadEnabled = true;
+  bool saveEnabled = false;
+  bool closeEnabled = false;
+  bool reReadEnabled = false;
+  bool pSearchEnabled = false;
+  // Graph and statistics commands (UpdateButtons).
+  bool makeGraphEnabled = false;
+  bool loadGraphsEnabled = false;
+  bool makeStatEnabled = false;
+  bool loadStatEnabled = false;
+  bool diagnosticsVisible = false;
+};
+
+// The view of the shell state. StateChanged must paint at once (the state line
+// is shown even in the middle of a long sequence of exchanges).
+class IShellView {
+ public:
+  virtual ~IShellView() = default;
+  virtual void StateChanged(const ShellState& state) = 0;
+  // Lets the user interface process pending events (end of a polling tick).
+  virtual void ProcessEvents() {}
+};
+
+}  // namespace qdm

@@ -1,0 +1,83 @@
+// PUBLIC CONTRACT of the parameter model (fields and names other subsystems
+// use). The implementer of the description subsystem owns this file and may
+// add members; renaming or removing what is here breaks other subsystems.
+//
+// A TParamItem is one parameter of the unit or one calculated parameter.
+// Value and PrevValue sit side by side (ValueCells) because the evaluator
+// variable of a parameter is bound to &Value and the function pred reads the
+// double just before it.
+#pragma once
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qdm {
+
+class IDisplayControl;
+
+inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+inline constexpr const char* kNoValueText = "НЕТ ЗНАЧ!";
+inline constexpr const char* kArrayText = "[МАССИВ]";
+
+enum ParamKind : uint8_t { kSettings = 1, kDiagnostics = 2, kMeters = 3, kCalculated = 4 };
+
+struct TAddrItem {
+  int32_t Addr = -1;  // first word; for a calculated parameter the expression index
+  int32_t ReadOp = -1;
+  int32_t WriteOp = -1;
+  int32_t ReadExpr = -1;
+  int32_t WriteExpr = -1;
+};
+
+struct TParamDispItem {
+  uint32_t StateCount = 1;
+  IDisplayControl* Control = nullptr;  // not owned
+  int32_t Position = -1;
+  uint32_t Color = 0x00FF00;
+  std::string StateExpr;
+  uint32_t StateColor = 0x0000FF;
+};
+
+struct ValueCells {
+  double PrevValue = kNaN;
+  double Value = kNaN;
+};
+static_assert(offsetof(ValueCells, Value) == offsetof(ValueCells, PrevValue) + sizeof(double));
+
+class TParamItem : public ValueCells {
+ public:
+  uint16_t ItemLength = 1;
+  uint16_t ItemCount = 1;
+  std::string ValueText = "0.00";
+  std::vector<TAddrItem> Addrs;
+  bool Readable = false;
+  bool Writable = false;
+  uint32_t Color = 0x00FF00;
+  std::string StateExpr;
+  uint32_t StateColor = 0x0000FF;
+  std::string Name;     // empty for a group header
+  std::string Caption;  // begins with "*" for a group header
+  std::string Values;   // ";"-separated, upper case
+  std::string Labels;   // ";"-separated, upper case
+  int32_t StepExpr = -1;
+  int32_t XRangeLo = -1, XRangeHi = -1, YRangeLo = -1, YRangeHi = -1;
+  std::string Meas;
+  bool IsArray = false;
+  uint8_t LineType = 0;
+  uint8_t Kind = 0;
+  std::vector<std::unique_ptr<TParamDispItem>> Displays;
+  std::vector<double> Data = {0.0};
+  std::vector<double> PrevData = {0.0};
+
+  void SetItemLength(uint16_t n);
+  void SetItemCount(uint16_t n);
+  bool IsHeader() const { return Name.empty(); }
+  TParamDispItem& AddDisplay(IDisplayControl* control, int32_t position = -1);
+};
+
+}  // namespace qdm

@@ -1,0 +1,41 @@
+// PUBLIC CONTRACT of the parameter list (the implementer of the description
+// subsystem owns this file and may add members). Items keep their load order;
+// look-up by name is hashed on the upper-case name.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "description/param_item.h"
+
+namespace qdm {
+
+class ParamList {
+ public:
+  size_t Count() const { return items_.size(); }
+  TParamItem& operator[](size_t i) { return *items_[i]; }
+  const TParamItem& operator[](size_t i) const { return *items_[i]; }
+  auto begin() { return items_.begin(); }
+  auto end() { return items_.end(); }
+  auto begin() const { return items_.begin(); }
+  auto end() const { return items_.end(); }
+
+  TParamItem& Add(uint8_t kind);
+  // Call after setting or changing an item's Name so FindParam sees it.
+  void IndexName(TParamItem& item);
+  TParamItem* FindParam(const std::string& name) const;
+  int IndexOfParam(const std::string& name) const;
+  // First free base+"_0", base+"_1", ...; throws EError "Ошибка генерации имени".
+  std::string UniqueName(const std::string& base) const;
+  // Removes one item (its display entries go with it).
+  void Remove(size_t index);
+  void Clear();
+
+ private:
+  std::vector<std::unique_ptr<TParamItem>> items_;
+  std::unordered_map<std::string, TParamItem*> byName_;
+};
+
+}  // namespace qdm

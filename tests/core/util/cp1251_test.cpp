@@ -1,0 +1,37 @@
+#include "util/cp1251.h"
+
+#include <gtest/gtest.h>
+
+namespace qdm {
+namespace {
+
+TEST(Cp1251, RoundTripsRussianText) {
+  const std::string utf8 = "Ошибка связи с устройством; Ёлка ёж №5 «кавычки»";
+  const std::string cp = Utf8ToCp1251(utf8);
+  EXPECT_EQ(cp.find('?'), std::string::npos);
+  EXPECT_EQ(cp.size(), 48u);  // one byte per character
+  EXPECT_EQ(Cp1251ToUtf8(cp), utf8);
+}
+
+TEST(Cp1251, KnownBytes) {
+  EXPECT_EQ(Utf8ToCp1251("А"), "\xC0");
+  EXPECT_EQ(Utf8ToCp1251("я"), "\xFF");
+  EXPECT_EQ(Utf8ToCp1251("Ё"), "\xA8");
+  EXPECT_EQ(Cp1251ToUtf8("\xB8"), "ё");
+}
+
+TEST(Cp1251, UnmappableCharactersBecomeQuestionMarks) {
+  EXPECT_EQ(Utf8ToCp1251("a\xE2\x82\xAC" "b"), "a\x88" "b");  // euro sign is 0x88
+  EXPECT_EQ(Utf8ToCp1251("中"), "?");
+}
+
+TEST(Cp1251, CaseFoldingKnowsCyrillic) {
+  EXPECT_EQ(UpperCase("вкл; выкл; ёж abc"), "ВКЛ; ВЫКЛ; ЁЖ ABC");
+  EXPECT_EQ(LowerCase("ПАРАМЕТР Ё"), "параметр ё");
+  EXPECT_TRUE(SameText("Настройка", "НАСТРОЙКА"));
+  EXPECT_TRUE(SameText("FLASH_read", "flash_READ"));
+  EXPECT_FALSE(SameText("abc", "abcd"));
+}
+
+}  // namespace
+}  // namespace qdm
