@@ -80,6 +80,12 @@ class Context {
   IShellView* view;
   IParamViews* views;
 
+  // The link counts as lost once LOST_COUNT failed exchanges were counted.
+  bool LinkLost() const { return options.LOST_COUNT >= 1 && LinkErrors >= options.LOST_COUNT; }
+  // Parameter refreshes are allowed: a calibration file is open, or a unit is
+  // connected and the link is sound.
+  bool CanRead() const { return fileOpen || (connected && !LinkLost()); }
+
   // Changes the state line and paints it at once (no-op when unchanged).
   void SetStateText(const std::string& text);
   // Tells the view that `shell` changed.
