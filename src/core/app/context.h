@@ -26,6 +26,7 @@
 namespace qdm {
 
 class IParamViews;
+class IServiceDataDialog;
 
 class Context {
  public:
@@ -79,6 +80,8 @@ class Context {
   IKeyboard* keyboard;
   IShellView* view;
   IParamViews* views;
+  // The service data dialog (calib/service_data.h); none: never offered.
+  IServiceDataDialog* serviceDialog = nullptr;
 
   // The link counts as lost once LOST_COUNT failed exchanges were counted.
   bool LinkLost() const { return options.LOST_COUNT >= 1 && LinkErrors >= options.LOST_COUNT; }
