@@ -14,11 +14,18 @@
 
 namespace qdm {
 
+// The request frame of an exchange (op-code and address cut to 8 bits).
+std::array<uint8_t, 5> MakeRequest(int32_t opCode, int32_t address, uint16_t data);
+// True when byte 4 of a 5-byte frame is the sum of bytes 0-3 modulo 256.
+bool FrameChecksumOk(const uint8_t* frame);
+
 class FrameProtocol {
  public:
   explicit FrameProtocol(SerialPort& port) : port_(port) {}
 
-  // One exchange; true when an answer with a correct checksum arrived.
+  // One exchange; true when an answer with a correct checksum arrived. After
+  // any answer of five bytes or more, AnswerBuffer bytes 0-4 hold the last five
+  // received and bytes 6-999 are zero (also when the checksum was wrong).
   bool Exchange(int32_t opCode, int32_t address, uint16_t data);
   // Exchange(versionOp, versionAddr, 0); on success *unitVersion := data word.
   bool ReadVersionWord(int32_t versionOp, int32_t versionAddr, int32_t* unitVersion);
@@ -28,6 +35,7 @@ class FrameProtocol {
     return static_cast<uint16_t>(answer_[2] | (answer_[3] << 8));
   }
   const std::array<uint8_t, 1000>& AnswerBuffer() const { return answer_; }
+  // Exchanges attempted so far (an undefined op-code attempts none).
   uint64_t ExchangeCount() const { return exchanges_; }
 
   SerialPort& Port() { return port_; }

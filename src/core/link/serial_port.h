@@ -7,8 +7,19 @@
 // (through the Linux arbitrary-rate interface where no B-constant exists).
 //
 // ReadCom waits with poll() for the wanted count or the answer time-out and
-// then takes everything queued (FIONREAD); it never spins or sleeps.
-// Modem-line requests that a pseudo-terminal refuses (ENOTTY) are ignored.
+// then takes everything queued (FIONREAD); it never spins or sleeps. poll() on
+// a terminal is level-triggered, so a partial answer would wake it at once
+// again and again; the line's VMIN is therefore kept at the wanted count
+// (VTIME 0), which makes the terminal report "readable" only once that many
+// bytes are queued. It is changed only when a caller wants another count, so a
+// session of 5-byte answers sets it once.
+// Modem-line requests that a pseudo-terminal refuses (ENOTTY) are ignored, as
+// the callers never look at their outcome. A closed peer (POLLHUP, EIO) is a
+// unit that does not answer.
+//
+// OVERLAP: the Windows build chose between overlapped and plain I/O. Here both
+// settings do the same non-blocking I/O with poll(); the option is kept only so
+// that it survives in the settings and the options dialog.
 #pragma once
 
 #include <termios.h>
@@ -30,6 +41,14 @@ bool IsSupportedBaudRate(int32_t baud);
 // the driver needs); false for a rate outside kBaudRates. For rates without a
 // B-constant the speed is set later by SetArbitraryBaud (termios2).
 bool MakeTermios(int32_t baud, termios& t);
+// The termios speed constant of a rate (B19200, ...), or 0 when Linux has none
+// (14400, 56000, 128000, 256000: those go through termios2/BOTHER).
+speed_t BaudConstant(int32_t baud);
+// Sets an arbitrary rate with TCSETS2/BOTHER (own source file: <asm/termbits.h>
+// cannot share a translation unit with <termios.h>). False with errno set.
+bool SetArbitraryBaud(int fd, int32_t baud);
+// The user's explanation of a failed open of `path` with `err` (an errno value).
+std::string DescribeOpenError(int err, const std::string& path);
 
 struct PortConfig {
   std::array<std::string, 4> devicePaths;  // device of port numbers 1..4
@@ -69,13 +88,16 @@ class SerialPort {
   // empty after a successful open.
   const std::string& LastError() const { return lastError_; }
   const std::string& DeviceName() const { return device_; }
+  // The open descriptor, -1 while closed (tests and benchmarks inspect the line).
+  int Handle() const { return fd_; }
 
  private:
   PortConfig config_;
   int fd_ = -1;
   std::string device_;
   std::string lastError_;
-  termios saved_{};
+  termios saved_{};    // the line as we found it, restored on close
+  termios applied_{};  // the line as we set it (VMIN follows ReadCom's wanted count)
   bool haveSaved_ = false;
 };
 
