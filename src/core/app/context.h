@@ -27,6 +27,7 @@ namespace qdm {
 
 class IParamViews;
 class IServiceDataDialog;
+class IPollTimer;
 
 class Context {
  public:
@@ -82,6 +83,9 @@ class Context {
   IParamViews* views;
   // The service data dialog (calib/service_data.h); none: never offered.
   IServiceDataDialog* serviceDialog = nullptr;
+  // The polling timer (monitor/polling_cycle.h); none: whoever runs the
+  // polling ticks drives them by hand (command-line tool, tests).
+  IPollTimer* pollTimer = nullptr;
 
   // The link counts as lost once LOST_COUNT failed exchanges were counted.
   bool LinkLost() const { return options.LOST_COUNT >= 1 && LinkErrors >= options.LOST_COUNT; }

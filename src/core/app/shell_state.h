@@ -45,6 +45,9 @@ class IShellView {
   virtual void StateChanged(const ShellState& state) = 0;
   // Lets the user interface process pending events (end of a polling tick).
   virtual void ProcessEvents() {}
+  // Brings the settings tab (the first page of the settings/diagnostics tabs)
+  // to the front; a successful connection does this.
+  virtual void ShowSettingsTab() {}
 };
 
 }  // namespace qdm
