@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-namespace qdm {
+#include "monitor/display_control.h"
 
-class IDisplayControl;
+namespace qdm {
 
 inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 inline constexpr const char* kNoValueText = "НЕТ ЗНАЧ!";
@@ -41,6 +41,11 @@ struct TParamDispItem {
   uint32_t Color = 0x00FF00;
   std::string StateExpr;
   uint32_t StateColor = 0x0000FF;
+  // What kind of place this entry was made for. Control may be null where no
+  // window exists (the command-line tool, tests), yet the user's choice of
+  // meters and gauges must still be known and written back; this marker
+  // carries it. AddDisplay takes it from the control when there is one.
+  DisplayKind Where = DisplayKind::Other;
 };
 
 struct ValueCells {
@@ -78,6 +83,13 @@ class TParamItem : public ValueCells {
   void SetItemCount(uint16_t n);
   bool IsHeader() const { return Name.empty(); }
   TParamDispItem& AddDisplay(IDisplayControl* control, int32_t position = -1);
+  // The same with the kind given explicitly (for a control that may be null).
+  TParamDispItem& AddDisplay(IDisplayControl* control, DisplayKind where, int32_t position);
+  // True when some display entry is of kind `where` (or points at `control`).
+  bool ShownIn(DisplayKind where, const IDisplayControl* control = nullptr) const;
+
+  // The upper-case name the list indexed this item under (ParamList only).
+  std::string IndexedKey;
 };
 
 }  // namespace qdm

@@ -1,6 +1,12 @@
 // PUBLIC CONTRACT of the parameter list (the implementer of the description
 // subsystem owns this file and may add members). Items keep their load order;
 // look-up by name is hashed on the upper-case name.
+//
+// The list also knows which doubles are parameter value cells bound to
+// evaluator variables, so the evaluator function pred can tell a parameter
+// from any other argument. A removed item is not freed at once: its name may
+// still be bound in the evaluator, so it is parked (value NaN, no copies, no
+// displays) until the list is cleared together with the evaluator.
 #pragma once
 
 #include <memory>
@@ -33,9 +39,19 @@ class ParamList {
   void Remove(size_t index);
   void Clear();
 
+  // Marks &item.Value as a parameter value cell (done when the item's
+  // evaluator variable is defined).
+  void RegisterValueCell(TParamItem& item);
+  // The value cells of the parameter whose Value is `cell`, or null.
+  const ValueCells* CellsOf(const double* cell) const;
+
  private:
+  void Unindex(TParamItem& item);
+
   std::vector<std::unique_ptr<TParamItem>> items_;
   std::unordered_map<std::string, TParamItem*> byName_;
+  std::unordered_map<const double*, const ValueCells*> cells_;
+  std::vector<std::unique_ptr<TParamItem>> parked_;
 };
 
 }  // namespace qdm

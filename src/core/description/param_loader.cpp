@@ -1,0 +1,314 @@
+#include "description/param_loader.h"
+
+#include <unordered_set>
+
+#include "app/context.h"
+#include "description/desc_container.h"
+#include "description/param_views.h"
+#include "description/value_coding.h"
+#include "link/memory_ops.h"
+#include "util/cp1251.h"
+#include "util/errors.h"
+#include "util/text.h"
+
+namespace qdm {
+namespace {
+
+constexpr const char* kCalcs = "CALCS";
+constexpr const char* kMetersChoice = "METERS";
+constexpr const char* kGaugesChoice = "GAUGES";
+// The largest array a description may declare, in words. Far above any real
+// curve or table (the unit addresses 256 words per area), far below what could
+// exhaust memory when a size is mistyped or negative.
+constexpr int64_t kMaxArrayWords = 65536;
+
+// Drawing of the pages stays suspended exactly while they are rebuilt, also
+// when a builder throws.
+class UpdateGuard {
+ public:
+  explicit UpdateGuard(IParamViews& v) : v_(v) { v_.BeginUpdate(); }
+  ~UpdateGuard() { v_.EndUpdate(); }
+  UpdateGuard(const UpdateGuard&) = delete;
+  UpdateGuard& operator=(const UpdateGuard&) = delete;
+
+ private:
+  IParamViews& v_;
+};
+
+void Pred(TEvalRecord& rec) {
+  const auto* list = static_cast<const ParamList*>(rec.UserData);
+  const ValueCells* cells = list && rec.Args[0] ? list->CellsOf(rec.Args[0]) : nullptr;
+  rec.Result = cells ? cells->PrevValue : kNaN;
+}
+
+class Loader {
+ public:
+  explicit Loader(Context& ctx) : ctx_(ctx), doc_(ctx.description), sep_(ctx.decimalSeparator) {}
+
+  void LoadClass(const char* section, uint8_t kind) {
+    const std::vector<IniLine>* lines = doc_.Lines(section);
+    if (!lines) return;
+    for (const IniLine& line : *lines) {
+      if (!line.hasEquals || line.key.empty()) continue;
+      TParamItem& item = ctx_.params.Add(kind);
+      if (line.key[0] == '*') {
+        item.Caption = line.key;
+      } else {
+        item.Name = line.key;
+        item.Caption = line.value;
+        ctx_.params.IndexName(item);
+        ReadDefinition(item);
+      }
+      FinishItem(ctx_, item);
+    }
+  }
+
+ private:
+  const std::string* Find(const std::string& section, const std::string& key) const {
+    return doc_.FindValue(section, key);
+  }
+  std::string Str(const std::string& section, const std::string& key, const char* def) const {
+    const std::string* v = Find(section, key);
+    return v ? *v : std::string(def);
+  }
+  int32_t Int(const std::string& section, const std::string& key, int32_t def) const {
+    const std::string* v = Find(section, key);
+    return v ? StrToIntDef(*v, def) : def;
+  }
+
+  int32_t Compile(const std::string& fileText) {
+    const std::string t = Trim(fileText);
+    if (t.empty()) return -1;
+    return ctx_.parser->AddExpression(FileToExprNotation(t, sep_));
+  }
+
+  // "lo;hi": split before the notation change, so "," inside either side is
+  // an argument separator, not the split point; without ";" only "hi".
+  void CompileRange(const std::string& text, int32_t& lo, int32_t& hi) {
+    const size_t p = text.find(';');
+    if (p == std::string::npos) {
+      hi = Compile(text);
+      return;
+    }
+    lo = Compile(text.substr(0, p));
+    hi = Compile(text.substr(p + 1));
+  }
+
+  // A present but empty conversion is the identity, like a missing one.
+  int32_t CompileConversion(const std::string* text, const char* variable) {
+    std::string t = text ? Trim(*text) : std::string();
+    if (t.empty()) t = "value";
+    return Compile(ReplaceAllNoCase(t, "value", variable));
+  }
+
+  void ReadDefinition(TParamItem& item) {
+    const std::string& s = item.Name;
+    const std::string type = Str(s, "type", "value");
+    item.IsArray = !(type.empty() || SameText(type, "VALUE"));
+    if (item.IsArray) {
+      const int32_t len = Int(s, "item_length", 1);
+      const int32_t count = Int(s, "item_count", 1);
+      if (len < 0 || count < 0 || int64_t(len) * count > kMaxArrayWords)
+        throw EError(Format("Неверный размер массива параметра %s: %d x %d", s.c_str(), len,
+                            count));
+      item.SetItemLength(static_cast<uint16_t>(len));
+      item.SetItemCount(static_cast<uint16_t>(count));
+      if (const std::string* x = Find(s, "XRANGE")) CompileRange(*x, item.XRangeLo, item.XRangeHi);
+      if (const std::string* y = Find(s, "YRANGE")) CompileRange(*y, item.YRangeLo, item.YRangeHi);
+      item.LineType = static_cast<uint8_t>(Int(s, "line_type", 0));
+    } else {
+      const std::string step = Trim(Str(s, "step", "1"));
+      item.StepExpr = Compile(step.empty() ? "1" : step);
+      item.Values = UpperCase(Trim(Str(s, "values", "")));
+      item.Labels = UpperCase(Trim(Str(s, "labels", "")));
+      if (const std::string* y = Find(s, "YRANGE")) CompileRange(*y, item.YRangeLo, item.YRangeHi);
+    }
+    item.Meas = Str(s, "meas", "");
+    for (int i = 0;; ++i) {
+      const std::string n = std::to_string(i);
+      const std::string* addr = Find(s, "addr" + n);
+      if (!addr) break;
+      TAddrItem copy;
+      copy.Addr = StrToIntDef(*addr, -1);
+      const std::string base = Str(s, "addr" + n + "base", "");
+      copy.ReadOp = AreaOpCode(ctx_, base, Access::Read);
+      copy.WriteOp = AreaOpCode(ctx_, base, Access::Write);
+      copy.ReadExpr = CompileConversion(Find(s, "demult" + n), "rdb_internal_read");
+      copy.WriteExpr = CompileConversion(Find(s, "mult" + n), "rdb_internal_write");
+      item.Addrs.push_back(copy);
+    }
+  }
+
+  Context& ctx_;
+  const IniDocument& doc_;
+  char sep_;
+};
+
+std::unordered_set<std::string> ChoiceNames(const IniDocument& ini, const char* section) {
+  std::unordered_set<std::string> names;
+  for (const std::string& key : ini.ReadSection(section)) names.insert(UpperCase(key));
+  return names;
+}
+
+// Steps 10-13 of a load: the user's calculated parameters, then which
+// parameters the meters grid and the gauges show.
+void LoadUserChoice(Context& ctx) {
+  const IniDocument& ini = ctx.programIni;
+  if (const std::vector<IniLine>* lines = ini.Lines(kCalcs)) {
+    for (const IniLine& line : *lines) {
+      if (!line.hasEquals || line.key.empty()) continue;
+      TParamItem& item = ctx.params.Add(kCalculated);
+      item.Name = line.key;
+      ctx.params.IndexName(item);
+      const size_t p = line.value.find("$$");
+      item.Caption = line.value.substr(0, p);
+      if (p != std::string::npos)
+        SetExpression(ctx, item, FileToExprNotation(line.value.substr(p + 2), ctx.decimalSeparator));
+      FinishItem(ctx, item);
+    }
+  }
+
+  IParamViews& views = *ctx.views;
+  auto live = [](const TParamItem& item) {
+    return item.Readable && (item.Kind == kMeters || item.Kind == kCalculated);
+  };
+  const auto meters = ChoiceNames(ini, kMetersChoice);
+  IDisplayControl* grid = views.MeterGrid();
+  for (auto& p : ctx.params)
+    if (live(*p) && (meters.empty() || meters.count(UpperCase(p->Name))))
+      p->AddDisplay(grid, DisplayKind::MeterGrid, -1);
+  views.BuildMeterGrid(ctx.params);
+
+  const auto gauges = ChoiceNames(ini, kGaugesChoice);
+  IDisplayControl* box = views.GaugeBox();
+  for (auto& p : ctx.params)
+    if (live(*p) && gauges.count(UpperCase(p->Name)))
+      p->AddDisplay(box, DisplayKind::GaugeBox, -1);
+  views.BuildGauges(ctx.params);
+}
+
+void SaveUserChoice(Context& ctx) {
+  IniDocument& ini = ctx.programIni;
+  ini.EraseSection(kCalcs);
+  ini.EraseSection(kMetersChoice);
+  ini.EraseSection(kGaugesChoice);
+  IDisplayControl* grid = ctx.views->MeterGrid();
+  IDisplayControl* box = ctx.views->GaugeBox();
+  for (const auto& p : ctx.params)
+    if (p->Kind == kCalculated && !p->Name.empty())
+      ini.WriteString(kCalcs, p->Name,
+                      p->Caption + "$$" +
+                          ExprToFileNotation(GetExpression(ctx, *p), ctx.decimalSeparator));
+  for (const auto& p : ctx.params)
+    if (!p->Name.empty() && p->ShownIn(DisplayKind::MeterGrid, grid))
+      ini.WriteString(kMetersChoice, p->Name, "0");
+  for (const auto& p : ctx.params)
+    if (!p->Name.empty() && p->ShownIn(DisplayKind::GaugeBox, box))
+      ini.WriteString(kGaugesChoice, p->Name, "0");
+  if (ini.FileName().empty()) return;
+  std::string error;
+  if (!ini.Save(&error))
+    ctx.prompt->ShowMessage(Format("Ошибка записи файла %s\r\n%s", ini.FileName().c_str(),
+                                   error.c_str()),
+                            MessageKind::Error);
+}
+
+}  // namespace
+
+std::string FileToExprNotation(const std::string& text, char decimalSeparator) {
+  std::string s = ReplaceAll(text, ",", ";");
+  if (decimalSeparator != '.') s = ReplaceAll(s, ".", std::string(1, decimalSeparator));
+  return s;
+}
+
+std::string ExprToFileNotation(const std::string& text, char decimalSeparator) {
+  std::string s = text;
+  if (decimalSeparator != '.') s = ReplaceAll(s, std::string(1, decimalSeparator), ".");
+  return ReplaceAll(s, ";", ",");
+}
+
+void RegisterVariable(Context& ctx, TParamItem& item) { FinishItem(ctx, item); }
+
+void FinishItem(Context& ctx, TParamItem& item) {
+  item.Readable = item.Writable = false;
+  if (item.Kind >= kSettings && item.Kind <= kMeters && !item.Name.empty()) {
+    for (const TAddrItem& a : item.Addrs) {
+      if (a.Addr >= 0 && a.ReadOp >= 0) item.Readable = true;
+      if (a.Addr >= 0 && a.WriteOp >= 0) item.Writable = true;
+    }
+  } else if (item.Kind == kCalculated) {
+    item.Readable = !item.Addrs.empty() && item.Addrs[0].Addr >= 0 &&
+                    !GetExpression(ctx, item).empty();
+  }
+  if (item.Readable && !item.Name.empty() && ctx.parser &&
+      ctx.parser->DefineVariable(LowerCase(item.Name), &item.Value))
+    ctx.params.RegisterValueCell(item);
+}
+
+void LoadParams(Context& ctx, const std::string& path) {
+  IniDocument doc;
+  std::string error;
+  if (!LoadDescriptionDocument(path, doc, &error))
+    throw EError(Format("Ошибка чтения файла настройки %s\r\n%s", path.c_str(), error.c_str()));
+  LoadParamsFromDocument(ctx, std::move(doc));
+}
+
+void LoadParamsFromDocument(Context& ctx, IniDocument doc) {
+  ClearParams(ctx, false);
+  try {
+    ctx.parser = std::make_unique<TExpressionParser>(ctx.decimalSeparator);
+    ctx.parser->DefineVariable("rdb_internal_read", &ctx.rdbInternalRead);
+    ctx.parser->DefineVariable("rdb_internal_write", &ctx.rdbInternalWrite);
+    ctx.parser->DefineFunction("pred", 1, Pred, &ctx.params);
+
+    ctx.description = std::move(doc);
+    // Loading on without the settings would give a list whose every copy
+    // is unreadable and a unit that cannot be identified; say why instead.
+    if (!ReadUnitSettings(ctx.description, ctx.unit))
+      throw EError(Format("Ошибка в файле настройки %s:\r\nв секции settings нет обязательных "
+                          "значений",
+                          ctx.description.FileName().c_str()));
+
+    Loader loader(ctx);
+    loader.LoadClass("Params", kSettings);
+    if (ctx.description.ReadInteger("settings", "allowdiag", 0) == 1) {
+      ctx.views->SetDiagnosticsVisible(true);
+      ctx.shell.diagnosticsVisible = true;
+      loader.LoadClass("Diagnostics", kDiagnostics);
+    }
+    loader.LoadClass("Meters", kMeters);
+
+    {
+      UpdateGuard guard(*ctx.views);
+      ctx.views->BuildPages(ctx.params, kSettings);
+      ctx.views->BuildPages(ctx.params, kDiagnostics);
+    }
+
+    LoadUserChoice(ctx);
+    ctx.DisplaySetsChanged = false;
+    ctx.views->LayoutMetersTab();
+  } catch (...) {
+    // A half-built list is of no use and may point into a dead evaluator.
+    ClearParams(ctx, false);
+    throw;
+  }
+}
+
+void ClearParams(Context& ctx, bool keepChoice) {
+  ctx.unit.Reset();
+  if (keepChoice && ctx.DisplaySetsChanged && ctx.parser) SaveUserChoice(ctx);
+  ctx.DisplaySetsChanged = false;
+  IParamViews& views = *ctx.views;
+  {
+    UpdateGuard guard(views);
+    views.ClearPages();
+  }
+  views.ClearMeters();
+  views.DetachGraphs(ctx.params);
+  ctx.params.Clear();
+  views.SetDiagnosticsVisible(false);
+  ctx.shell.diagnosticsVisible = false;
+  ctx.parser.reset();
+}
+
+}  // namespace qdm
