@@ -1,0 +1,308 @@
+#include "calib/calib_transfer.h"
+
+#include <filesystem>
+#include <string_view>
+#include <vector>
+
+#include "app/context.h"
+#include "app/file_mode.h"
+#include "calib/calib_file.h"
+#include "description/desc_select.h"
+#include "description/param_loader.h"
+#include "link/connection.h"
+#include "link/memory_ops.h"
+#include "util/atomic_file.h"
+#include "util/errors.h"
+#include "util/text.h"
+
+namespace qdm {
+namespace {
+
+constexpr const char* kHeaderSection = "HEADER";
+constexpr const char* kVersionKey = "version";
+constexpr const char* kDataSection = "DATA_SHEET";
+
+constexpr const char* kQdmFilter = "QDM-Files (*.qdm)|*.qdm";
+constexpr const char* kQdm3dlFilter = "QDM-Files (*.qdm)|*.qdm|VRL-Files (*.3dl)|*.3dl";
+constexpr const char* kAllFilter =
+    "All-Files (*.qdm;*.3dl)|*.qdm;*.3dl|QDM-Files (*.qdm)|*.qdm|VRL-Files (*.3dl)|*.3dl";
+
+constexpr const char* kNoLinkToUnit = "Ошибка связи с устройством";
+constexpr const char* kReadFailed = "Ошибка чтения из устройства";
+
+// Sets the state line for the length of one operation and clears it however
+// the operation ends.
+class StateLine {
+ public:
+  StateLine(Context& ctx, const char* text) : ctx_(ctx) { ctx_.SetStateText(text); }
+  ~StateLine() { ctx_.SetStateText(""); }
+  StateLine(const StateLine&) = delete;
+  StateLine& operator=(const StateLine&) = delete;
+
+ private:
+  Context& ctx_;
+};
+
+void RequireSameUnit(Context& ctx) {
+  if (!CheckSameUnit(ctx)) throw EError(kNoLinkToUnit);
+}
+
+void RequireImageRange(const Context& ctx) {
+  if (ctx.unit.startaddr < 0) throw EError("Нет настройки начального адреса!");
+  if (ctx.unit.Endaddr < 0) throw EError("Нет настройки конечного адреса!");
+}
+
+std::string ReadCalibFile(const std::string& path) {
+  std::string bytes, error;
+  if (!ReadWholeFile(path, bytes, &error)) {
+    throw EError(Format("Ошибка чтения файла %s:\r\n%s", path.c_str(), error.c_str()));
+  }
+  return bytes;
+}
+
+void WriteCalibFile(const std::string& path, std::string_view bytes) {
+  std::string error;
+  if (!WriteFileAtomic(path, bytes, &error)) {
+    throw EError(Format("Ошибка записи файла %s:\r\n%s", path.c_str(), error.c_str()));
+  }
+}
+
+// The word at `address` of the open file's image; false when the image has none.
+bool FileWord(const Context& ctx, int32_t address, int32_t& value) {
+  const std::string* text = ctx.scratch ? ctx.scratch->FindValue(kDataSection,
+                                                                 std::to_string(address))
+                                        : nullptr;
+  if (!text) return false;
+  value = StrToIntDef(*text, 0);  // a value that is not a number reads as 0
+  return true;
+}
+
+void WriteImageToScratch(Context& ctx, const QdmImage& image) {
+  IniDocument& ini = *ctx.scratch;
+  ini.WriteInteger(kHeaderSection, kVersionKey, image.version);
+  for (const CalibPair& p : image.pairs) {
+    ini.WriteInteger(kDataSection, std::to_string(p.address), p.value);
+  }
+  // The document in memory is what file mode works on; a scratch file that
+  // cannot be written does not stop the load.
+  ini.Save();
+}
+
+// Version rule for a file made on another firmware than the unit's.
+void CheckLoadVersion(Context& ctx, int32_t fileVersion) {
+  const UnitSettings& u = ctx.unit;
+  const bool refused = (u.MinVersionLoad > 0 && fileVersion < u.MinVersionLoad) ||
+                       (u.MaxVersionLoad > 0 && fileVersion > u.MaxVersionLoad);
+  if (refused && !ctx.keyboard->Current().All()) {
+    ctx.prompt->ShowMessage(Format("Загрузка калибровок версии %d\r\nв блок версии %d запрещена!",
+                                   fileVersion, ctx.UnitVersion),
+                            MessageKind::Error);
+    throw EAbort();
+  }
+  const std::string question = Format(
+      "Указанный файл содержит калибровки версии %d\r\nТекущая версия блока %d.\r\n"
+      "Возможна запись некорректных калибровок.\r\nЗагрузить?",
+      fileVersion, ctx.UnitVersion);
+  if (ctx.prompt->Ask(question, Buttons::YesCancel, MessageKind::Warning) != Answer::Yes) {
+    throw EAbort();
+  }
+}
+
+// Sends one word per pair, every one of them, and tells how many went
+// unconfirmed.
+int WriteWords(Context& ctx, const std::vector<CalibPair>& pairs) {
+  int failed = 0;
+  for (const CalibPair& p : pairs) {
+    if (!ctx.link.Exchange(ctx.unit.FLASH_WRITE, p.address, static_cast<uint16_t>(p.value))) {
+      ++failed;
+    }
+  }
+  return failed;
+}
+
+void ThrowIfUnconfirmed(int failed, size_t sent) {
+  if (failed > 0) throw EError(Format(kUnacknowledgedWords, failed, static_cast<int>(sent)));
+}
+
+void Load3dl(Context& ctx, const std::string& path) {
+  RequireSameUnit(ctx);
+  RequireImageRange(ctx);
+  const std::vector<int32_t> values = Decode3dl(ReadCalibFile(path));
+  const int64_t m = static_cast<int64_t>(values.size());
+  const int64_t n = static_cast<int64_t>(ctx.unit.Endaddr) - ctx.unit.startaddr + 1;
+  if (m != n) {
+    const char* question =
+        m > n ? "Количество адресов файла больше количества адресов устройства!\r\nПродолжать?"
+              : "Количество адресов файла меньше количества адресов устройства!\r\nПродолжать?";
+    if (ctx.prompt->Ask(question, Buttons::YesCancel, MessageKind::Warning) != Answer::Yes) {
+      throw EAbort();
+    }
+  }
+  std::vector<CalibPair> pairs;
+  for (int64_t a = ctx.unit.startaddr, i = 0; a <= ctx.unit.Endaddr && i < m; ++a, ++i) {
+    pairs.push_back({static_cast<int32_t>(a), values[static_cast<size_t>(i)]});
+  }
+  ThrowIfUnconfirmed(WriteWords(ctx, pairs), pairs.size());
+}
+
+void LoadQdmSteps(Context& ctx, const std::string& path) {
+  if (!ctx.connected) {
+    SetFileOpen(ctx, true);
+  } else {
+    RequireSameUnit(ctx);
+  }
+  const QdmImage image = DecodeQdm(ReadCalibFile(path));
+
+  if (ctx.fileOpen) {
+    ctx.UnitVersion = image.version;
+    ctx.DescFileName = SelectDescriptionFile(ctx);
+    if (ctx.DescFileName.empty()) {
+      SetFileOpen(ctx, false);
+      throw EError("Отсуствует файл настройки соединения");
+    }
+    LoadParams(ctx, ctx.DescFileName);
+    ctx.UnitVersion = image.version;  // loading forgets it
+  }
+  if (image.version != ctx.UnitVersion) CheckLoadVersion(ctx, image.version);
+  if (!QdmCrcMatches(image)) throw EError(kQdmBadCrc);
+
+  if (ctx.fileOpen) {
+    WriteImageToScratch(ctx, image);
+    return;
+  }
+  ThrowIfUnconfirmed(WriteWords(ctx, image.pairs), image.pairs.size());
+  ctx.prompt->ShowMessage(kCalibLoaded, MessageKind::Info);
+}
+
+// A failed opening of a file leaves no half-open file behind: the pages built
+// for it go with it, as when the file is closed.
+void LeaveFileMode(Context& ctx) {
+  if (!ctx.fileOpen) return;
+  SetFileOpen(ctx, false);
+  ClearParams(ctx, true);
+}
+
+void LoadQdm(Context& ctx, const std::string& path) {
+  try {
+    LoadQdmSteps(ctx, path);
+  } catch (const EAbort&) {
+    LeaveFileMode(ctx);
+    throw;
+  } catch (const std::exception& e) {
+    LeaveFileMode(ctx);
+    throw EError(std::string(kLoadErrorPrefix) + e.what());
+  }
+}
+
+// What every load ends with, whatever happened before.
+void FinishLoad(Context& ctx) {
+  ctx.SetStateText("");
+  if (ctx.UnitVersion > 0) WriteAccessWord(ctx, ctx.UnitVersion);
+  Identify(ctx);
+  ReadCalibrations(ctx);
+}
+
+}  // namespace
+
+void CheckCanSave(const Context& ctx) {
+  if (ctx.unit.startaddr < 0) throw EError("Не указан начальный адрес памяти");
+  if (ctx.unit.Endaddr < 0) throw EError("Не указан конечный адрес памяти");
+  if (ctx.unit.FLASH_READ < 0) throw EError("Не указан код операции чтения");
+}
+
+std::string SaveFilter(const Context& ctx, bool ctrlHeld) {
+  return !ctx.fileOpen && ctrlHeld ? kQdm3dlFilter : kQdmFilter;
+}
+
+void ConfirmReplace(Context& ctx, const std::string& path) {
+  if (!FileExists(path)) return;
+  if (ctx.prompt->Ask("Такой файл существует! Заменить?", Buttons::YesNo,
+                      MessageKind::Warning) != Answer::Yes) {
+    throw EAbort();
+  }
+}
+
+std::string LoadFilter(const Context& ctx) {
+  if (!ctx.connected || ctx.LinkLost()) return kQdmFilter;
+  if (ctx.unit.startaddr < 0) throw EError("Не указан начальный адрес памяти");
+  if (ctx.unit.Endaddr < 0) throw EError("Не указан конечный адрес памяти");
+  if (ctx.unit.FLASH_WRITE < 0) throw EError("Не указан код операции записи");
+  return kAllFilter;
+}
+
+std::string CalibDialogDir(const Context& ctx) {
+  std::error_code ec;
+  const std::string& dir = ctx.options.SAVEDIR;
+  if (!dir.empty() && std::filesystem::is_directory(dir, ec)) return dir;
+  return ctx.programDir;
+}
+
+void RememberCalibDir(Context& ctx, const std::string& chosenPath) {
+  const size_t slash = chosenPath.find_last_of('/');
+  ctx.options.SAVEDIR = slash == std::string::npos ? std::string() : chosenPath.substr(0, slash + 1);
+}
+
+void SaveCalibrationFile(Context& ctx, const std::string& path) {
+  StateLine state(ctx, "Сохранение калибровок в файле");
+  if (!ctx.fileOpen) RequireSameUnit(ctx);
+  RequireImageRange(ctx);
+  const UnitSettings& u = ctx.unit;
+  // An empty range would make a file that no load accepts.
+  if (u.Endaddr < u.startaddr) throw EError("Конечный адрес памяти меньше начального!");
+
+  std::vector<CalibPair> pairs;
+  pairs.reserve(static_cast<size_t>(u.Endaddr - u.startaddr + 1));
+  for (int32_t a = u.startaddr; a <= u.Endaddr; ++a) {
+    int32_t value = 0;
+    if (ctx.fileOpen) {
+      if (!FileWord(ctx, a, value)) throw EError(kReadFailed);
+    } else {
+      if (!ctx.link.Exchange(u.FLASH_READ, a, 0)) throw EError(kReadFailed);
+      value = ctx.link.AnswerWord();
+    }
+    pairs.push_back({a, value});
+  }
+  const std::string bytes = UpperExtension(path) == ".3DL"
+                                ? Encode3dl(pairs)
+                                : EncodeQdm(u.MinVersion, u.MaxVersion, ctx.UnitVersion, pairs);
+  WriteCalibFile(path, bytes);
+  ctx.prompt->ShowMessage(kCalibSaved, MessageKind::Info);
+}
+
+void LoadCalibrationFile(Context& ctx, const std::string& path) {
+  try {
+    if (ctx.fileOpen) {
+      ClearParams(ctx, true);
+      SetFileOpen(ctx, false);
+    }
+    ctx.SetStateText("Загрузка калибровок из файла");
+    const std::string ext = UpperExtension(path);
+    if (ext == ".3DL") {
+      Load3dl(ctx, path);
+    } else if (ext == ".QDM") {
+      LoadQdm(ctx, path);
+    } else {
+      throw EError("Неизвестный формат файла!");
+    }
+  } catch (...) {
+    // The first failure is what the user must see; one in the closing steps
+    // would only hide it.
+    try {
+      FinishLoad(ctx);
+    } catch (...) {
+    }
+    throw;
+  }
+  FinishLoad(ctx);
+}
+
+void WriteBackCalibrationFile(Context& ctx, const std::string& path) {
+  if (!ctx.fileOpen || !ctx.scratch) throw EError("Файл калибровок не открыт");
+  QdmImage image = DecodeQdm(ReadCalibFile(path));
+  for (CalibPair& p : image.pairs) {
+    if (!FileWord(ctx, p.address, p.value)) throw EError(kReadFailed);
+  }
+  WriteCalibFile(path, EncodeQdm(image.minVersion, image.maxVersion, image.version, image.pairs));
+}
+
+}  // namespace qdm

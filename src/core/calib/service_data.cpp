@@ -1,0 +1,101 @@
+#include "calib/service_data.h"
+
+#include "app/context.h"
+#include "link/connection.h"
+#include "link/memory_ops.h"
+#include "util/atomic_file.h"
+#include "util/cp1251.h"
+#include "util/errors.h"
+#include "util/text.h"
+
+namespace qdm {
+namespace {
+
+constexpr int kIdentityTextWords = 24;
+
+[[noreturn]] void ThrowFileError(const char* what, const std::string& reason) {
+  throw EError(Format("%s %s:\r\n%s", what, kProtocolFileName, reason.c_str()));
+}
+
+}  // namespace
+
+std::string ProtocolPath(const Context& ctx) { return ctx.programDir + kProtocolFileName; }
+
+void GenerateData(Context& ctx, ServiceFields& fields, const CalendarDate& today) {
+  if (ctx.unit.sernumaddr < 0) return;
+  const std::string path = ProtocolPath(ctx);
+  std::string error;
+  if (!FileExists(path) &&
+      !WriteFileAtomic(path, EncodeProtocolRecord(FirstProtocolRecord(today)), &error)) {
+    ThrowFileError("Ошибка записи файла", error);
+  }
+  std::string log;
+  if (!ReadWholeFile(path, log, &error)) ThrowFileError("Ошибка чтения файла", error);
+  const IssuedIdentity next = AppendNextRecord(log, fields.name, fields.serial, today);
+  // The whole log is replaced at once, so a failed write never leaves it torn.
+  if (!WriteFileAtomic(path, log, &error)) ThrowFileError("Ошибка записи файла", error);
+  fields.name = next.name;
+  fields.serial = next.serial;
+  fields.date = today;
+}
+
+void WriteServiceData(Context& ctx, const ServiceFields& fields) {
+  const UnitSettings& u = ctx.unit;
+  if (u.sernumaddr > 0) {
+    std::string name = Utf8ToCp1251(Trim(fields.name));
+    std::string serial = Utf8ToCp1251(Trim(fields.serial));
+    if (serial.size() < kProtocolSerialSize) {
+      serial.insert(0, kProtocolSerialSize - serial.size(), '0');
+    }
+    if (name.size() + serial.size() < kProtocolTextSize) {
+      name.append(kProtocolTextSize - name.size() - serial.size(), ' ');
+    }
+    const std::string text = name + serial;
+    const std::string date = FormatShortDate(fields.date);
+    // The answers are not examined: Identify reads the block back afterwards
+    // and shows what the unit took.
+    for (int i = 0; i < kIdentityTextWords; ++i) {
+      ctx.link.Exchange(u.FLASH_WRITE, u.sernumaddr + i, static_cast<unsigned char>(text[i]));
+    }
+    for (int i = 0; i < static_cast<int>(kProtocolDateSize); ++i) {
+      ctx.link.Exchange(u.FLASH_WRITE, u.sernumaddr + kIdentityTextWords + i,
+                        static_cast<unsigned char>(date[i]));
+    }
+  }
+  WriteAccessWord(ctx, fields.version);
+}
+
+bool ShowServiceData(Context& ctx, bool force, const CalendarDate& today) {
+  if (!FileExists(ProtocolPath(ctx))) return false;
+  const std::string serialCp = Utf8ToCp1251(ctx.UnitSerial);
+  auto chars = [&](size_t from, size_t count) {
+    return from < serialCp.size() ? serialCp.substr(from, count) : std::string();
+  };
+  if (!force && chars(kProtocolNameSize, kProtocolSerialSize) != "00000") return false;
+  if (!ctx.serviceDialog) return false;
+
+  ServiceFields fields;
+  fields.name = Cp1251ToUtf8(Trim(chars(0, kProtocolNameSize)));
+  fields.serial = Cp1251ToUtf8(Trim(chars(kProtocolNameSize, kProtocolSerialSize)));
+  // A unit whose date is not a calendar date is offered today's.
+  fields.date = ParseShortDate(ctx.UnitDate).value_or(today);
+  fields.version = ctx.UnitVersion;
+  if (fields.serial == "00000") GenerateData(ctx, fields, today);
+  fields.nameEnabled = ctx.unit.sernumaddr >= 1;
+  fields.generateEnabled = ctx.unit.sernumaddr >= 1;
+  fields.versionEnabled = ctx.unit.passwordAddr >= 1;
+
+  auto generate = [&ctx, today](ServiceFields& f) { GenerateData(ctx, f, today); };
+  if (!ctx.serviceDialog->Edit(fields, generate)) return false;
+  WriteServiceData(ctx, fields);
+  ctx.UnitVersion = fields.version;
+  Identify(ctx);
+  return true;
+}
+
+bool ServiceDataGesture(Context& ctx) {
+  if (!ctx.connected || ctx.LinkLost()) return false;
+  return ShowServiceData(ctx, true);
+}
+
+}  // namespace qdm

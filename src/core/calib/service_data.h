@@ -1,0 +1,76 @@
+// Service data: issuing a unit's identity (name, serial number, release date,
+// firmware version) on a workstation that keeps the log "Protocol.lst".
+//
+// Pieces:
+//   - GenerateData: the next serial number from the log's last record
+//     (calib/protocol_log.h), appended to the log as a new record;
+//   - WriteServiceData: the identity block (32 FLASH words from sernumaddr,
+//     one character per word) and the access word;
+//   - ShowServiceData: decides whether the dialog is due, fills its fields,
+//     asks the dialog (IServiceDataDialog, which the GUI implements) and on
+//     OK writes and identifies the unit again.
+// The whole function exists only where "Protocol.lst" lies in the program
+// folder. Fields are UTF-8 in memory; only the log and the wire are 1251.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "calib/protocol_log.h"
+
+namespace qdm {
+
+class Context;
+
+// What the dialog shows and edits.
+struct ServiceFields {
+  std::string name;    // BUNameEdit, at most 19 characters
+  std::string serial;  // SerNumEdit, at most 5 characters
+  CalendarDate date;   // SerDateEdit
+  int32_t version = -1;  // VersionEdit
+  bool nameEnabled = false;     // name, serial and date: sernumaddr >= 1
+  bool versionEnabled = false;  // passwordAddr >= 1
+  bool generateEnabled = false; // "Сгенерировать данные": sernumaddr >= 1
+};
+
+// The dialog "Служебные данные". Edit shows it modally over `fields`;
+// `generate` is the action of the button "Сгенерировать данные" and may throw
+// EError, which the dialog shows and survives. True on OK, false on Cancel.
+class IServiceDataDialog {
+ public:
+  virtual ~IServiceDataDialog() = default;
+  virtual bool Edit(ServiceFields& fields,
+                    const std::function<void(ServiceFields&)>& generate) = 0;
+};
+
+// Full path of the log in the program folder.
+std::string ProtocolPath(const Context& ctx);
+
+// The next identity: takes the log's last record (creating the log with its
+// first record when missing), puts its name and its serial number plus one
+// into `fields`, today into the date, and appends that identity to the log.
+// Does nothing when the description has no identity block (sernumaddr < 0).
+// Throws EError on a log that cannot be read or written, is not a whole number
+// of records, or whose last serial number is not a number.
+void GenerateData(Context& ctx, ServiceFields& fields, const CalendarDate& today);
+
+// Writing on OK: the identity block when sernumaddr > 0 (name, blanks,
+// five-digit serial, date), then the access word with the version. Every word
+// is sent; the read-back by Identify shows what the unit took.
+void WriteServiceData(Context& ctx, const ServiceFields& fields);
+
+// Offers the dialog (ctx.serviceDialog) when the log exists and either `force`
+// is set or the unit has no serial number yet ("00000"). On OK writes the
+// identity, sets UnitVersion to the entered version and runs Identify.
+// Returns true when the dialog was confirmed.
+bool ShowServiceData(Context& ctx, bool force, const CalendarDate& today);
+inline bool ShowServiceData(Context& ctx, bool force) {
+  return ShowServiceData(ctx, force, Today());
+}
+
+// The hidden gesture (right double click on the version text with Ctrl, Shift
+// and Alt): only while connected with a sound link.
+bool ServiceDataGesture(Context& ctx);
+
+}  // namespace qdm
