@@ -1,0 +1,118 @@
+#include "editing/value_write.h"
+
+#include <cmath>
+#include <optional>
+
+#include "app/context.h"
+#include "description/param_item.h"
+#include "description/value_coding.h"
+#include "link/connection.h"
+#include "util/errors.h"
+#include "util/text.h"
+
+namespace qdm {
+namespace {
+
+// NaN matches anything: an untouched "НЕТ ЗНАЧ!" cell writes nothing.
+bool SameNumbers(const std::vector<double>& a, const std::vector<double>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (std::isnan(a[i]) || std::isnan(b[i])) continue;
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
+double Limit(Context& ctx, int32_t index) {
+  if (index < 0 || !ctx.parser) return kNaN;
+  ctx.parser->SetCurrentIndex(index);
+  return ctx.parser->Value();
+}
+
+void CheckLimits(Context& ctx, const TParamItem& item) {
+  const double lo = Limit(ctx, item.YRangeLo);
+  const double hi = Limit(ctx, item.YRangeHi);
+  const char sep = ctx.decimalSeparator;
+  auto check = [&](double x) {
+    if (std::isnan(x)) throw EError(kEmptyValue);
+    const bool below = !std::isnan(lo) && x < lo;
+    const bool above = !std::isnan(hi) && x > hi;
+    if (!below && !above) return;
+    std::string text = "Некорректное значение!\r\nДопустимое значение ";
+    if (!std::isnan(lo) && !std::isnan(hi)) {
+      text += "от " + FormatGeneral(lo, sep) + " до " + FormatGeneral(hi, sep);
+    } else if (!std::isnan(lo)) {
+      text += "не менее " + FormatGeneral(lo, sep);
+    } else {
+      text += "не более " + FormatGeneral(hi, sep);
+    }
+    throw EError(text);
+  };
+  const std::vector<double>& d = item.Data;
+  if (!item.IsArray) {
+    check(d[0]);
+  } else if (item.ItemLength <= 1) {
+    for (double x : d) check(x);
+  } else {
+    // Pairs: only the Y of each (X, Y) is limited.
+    for (size_t i = 1; i < d.size(); i += 2) check(d[i]);
+  }
+}
+
+// Steps 3 to 8 once Data holds the new numbers and PrevData the old ones.
+void WriteChanged(Context& ctx, TParamItem& item) {
+  if (SameNumbers(item.Data, item.PrevData)) return;
+  if (!ctx.fileOpen && (!ctx.connected || ctx.LinkLost())) throw EError(kDeviceLinkError);
+  if (!item.Writable) throw EError(kCannotChange);
+  CheckLimits(ctx, item);
+  int written = 0;
+  for (const TAddrItem& copy : item.Addrs) {
+    // Every copy is tried, also after one failed.
+    if (WriteCopy(ctx, item, copy)) ++written;
+  }
+  if (written == 0) throw EError(kWriteFailed);
+  UpdateValueText(ctx, item);
+}
+
+// Runs the write with the new numbers; a refusal puts the old numbers back.
+void Apply(Context& ctx, TParamItem& item, std::vector<double> numbers) {
+  std::vector<double> oldPrevData = item.PrevData;
+  const double oldPrevValue = item.PrevValue;
+  item.PrevData = item.Data;
+  item.PrevValue = item.Value;
+  item.Data = std::move(numbers);
+  try {
+    WriteChanged(ctx, item);
+  } catch (...) {
+    item.Data = item.PrevData;
+    item.PrevData = std::move(oldPrevData);
+    item.PrevValue = oldPrevValue;
+    throw;
+  }
+}
+
+}  // namespace
+
+void SetValue(Context& ctx, TParamItem& item, const std::string& text) {
+  if (item.IsArray) return;
+  // A text that is no number raises before anything is touched.
+  const double x = FromText(item, text, ctx.decimalSeparator);
+  std::vector<double> numbers = item.Data;
+  numbers[0] = x;
+  Apply(ctx, item, std::move(numbers));
+}
+
+void SetValue(Context& ctx, TParamItem& item, double number) {
+  // A step from "no value" stays "no value" (and so writes nothing).
+  SetValue(ctx, item, std::isnan(number) ? std::string(kNoValueText)
+                                         : FormatGeneral(number, ctx.decimalSeparator));
+}
+
+void SetValue(Context& ctx, TParamItem& item, const std::vector<double>& numbers) {
+  if (!item.IsArray) return;
+  std::vector<double> data = item.Data;
+  for (size_t i = 0; i < data.size() && i < numbers.size(); ++i) data[i] = numbers[i];
+  Apply(ctx, item, std::move(data));
+}
+
+}  // namespace qdm
