@@ -52,7 +52,9 @@ constexpr TextOption kTextOptions[] = {
     {"GRPHDIR", &Options::GRPHDIR},
 };
 
-std::string PortKey(size_t i) { return "PORT" + std::to_string(i + 1); }
+std::string PortKey(size_t i) {
+  return "PORT" + std::to_string(i + 1);
+}
 
 std::string EnvOrEmpty(const char* name) {
   const char* v = std::getenv(name);

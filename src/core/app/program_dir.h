@@ -22,12 +22,12 @@ std::string WithTrailingSlash(std::string dir);
 std::string CurrentDir();
 
 struct CommandLine {
-  std::string dir;     // --dir FOLDER (or --dir=FOLDER)
-  std::string port;    // --port PATH (or --port=PATH)
-  bool connect = false;  // the first plain argument is "CONNECT" in any case
-  std::vector<std::string> plain;  // arguments that are not options, in order
+  std::string dir;                   // --dir FOLDER (or --dir=FOLDER)
+  std::string port;                  // --port PATH (or --port=PATH)
+  bool connect = false;              // the first plain argument is "CONNECT" in any case
+  std::vector<std::string> plain;    // arguments that are not options, in order
   std::vector<std::string> unknown;  // options this parser does not know
-  std::string error;   // an option without its value
+  std::string error;                 // an option without its value
 };
 
 // Reads --dir and --port; everything else starting with "-" goes to `unknown`

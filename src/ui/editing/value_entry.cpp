@@ -1,0 +1,34 @@
+#include "ui/editing/value_entry.h"
+
+#include "app/context.h"
+#include "editing/value_write.h"
+#include "util/errors.h"
+
+namespace qdm::ui {
+
+double StepOf(Context& ctx, const TParamItem& item) {
+  if (item.StepExpr < 0 || !ctx.parser) return 1;
+  ctx.parser->SetCurrentIndex(item.StepExpr);
+  return ctx.parser->Value();
+}
+
+void TValueEntry::Commit(TParamItem& item, const std::string& text) {
+  SetValue(ctx_, item, text);
+}
+
+void TValueEntry::Step(TParamItem& item, bool down) {
+  double step = StepOf(ctx_, item);
+  if (down) step = -step;
+  SetValue(ctx_, item, item.Value + step);
+}
+
+void TValueEntry::Report(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const EAbort&) {
+  } catch (const std::exception& e) {
+    ctx_.prompt->ShowMessage(e.what(), MessageKind::Error);
+  }
+}
+
+}  // namespace qdm::ui

@@ -1,0 +1,237 @@
+#include "ui/main_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QtGlobal>
+
+#include "app/file_mode.h"
+#include "app/options.h"
+#include "description/param_views.h"
+#include "ui/grid_options.h"
+#include "ui/gui_prompt.h"
+#include "ui/settings_form.h"
+
+namespace qdm::ui {
+namespace {
+
+// The design fonts of the grids: the system's sans font, larger in the meters
+// grid than in the statistics grid.
+QFont DesignFont(int pointSize) {
+  QFont f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+  f.setPointSize(pointSize);
+  return f;
+}
+
+void SetEnabledByName(QWidget& root, const char* name, bool enabled) {
+  if (auto* w = root.findChild<QWidget*>(name)) w->setEnabled(enabled);
+}
+
+}  // namespace
+
+TVrlSysForm::TVrlSysForm(const StartUp& start, QWidget* parent)
+    : QMainWindow(parent),
+      start_(start),
+      metGridDesignFont_(DesignFont(10)),
+      statGridDesignFont_(DesignFont(8)) {
+  setObjectName("VrlSysForm");
+  BuildLayout();
+  MetGrid->setFont(metGridDesignFont_);
+  StatGrid->setFont(statGridDesignFont_);
+  for (QTableWidget* g : {MetGrid, StatGrid}) SetGridRowHeight(*g, ctx_.options.GRIDROWHEIGHT);
+  resize(ctx_.options.WIDTH, ctx_.options.HEIGHT);
+
+  prompt_ = std::make_unique<GuiPrompt>(this);
+  keyboard_ = std::make_unique<GuiKeyboard>();
+  view_ = std::make_unique<GuiShellView>([this](const ShellState& s) { ApplyShellState(s); },
+                                         StateText);
+  ctx_.prompt = prompt_.get();
+  ctx_.keyboard = keyboard_.get();
+  ctx_.view = view_.get();
+  ctx_.programDir = start_.programDir;
+  ctx_.workDir = start_.workDir;
+  ctx_.port.Config().overridePath = start_.portOverride;
+
+  ctx_.programIni.LoadFromFile(ctx_.programDir + "qdm_gph.ini");
+  ctx_.programIni.SetFileName(ctx_.programDir + "qdm_gph.ini");  // kept even when missing
+  BuildHelpMenu();
+
+  connect(CloseBtn, &QToolButton::clicked, this, &TVrlSysForm::CloseBtnClick);
+  connect(SettingsBtn, &QToolButton::clicked, this, &TVrlSysForm::SettingsBtnClick);
+
+  // The disconnected state: the shell state starts as it.
+  ctx_.shell.diagnosticsVisible = false;
+  SetFileOpen(ctx_, false);
+  UpdateButtons(ctx_);
+}
+
+TVrlSysForm::~TVrlSysForm() {
+  ctx_.closing = true;
+  SetFileOpen(ctx_, false);
+  ctx_.port.CloseComPort();
+  ctx_.connected = false;
+}
+
+void TVrlSysForm::ApplyShellState(const ShellState& s) {
+  QPalette lamp = ConnectIndicator->palette();
+  const QColor color = ColorFromBgr(s.lamp);
+  if (lamp.color(QPalette::Window) != color) {
+    lamp.setColor(QPalette::Window, color);
+    ConnectIndicator->setPalette(lamp);
+  }
+  StateText->setText(QString::fromStdString(s.stateText));
+  VersionText->setText(QString::fromStdString(s.versionText));
+  VersionText->setToolTip(QString::fromStdString(s.versionHint));
+  setWindowTitle(QString::fromStdString(s.caption));
+
+  ConnBtn->setEnabled(s.connEnabled);
+  DiscBtn->setEnabled(s.discEnabled);
+  LoadBtn->setEnabled(s.loadEnabled);
+  SaveBtn->setEnabled(s.saveEnabled);
+  CloseBtn->setEnabled(s.closeEnabled);
+  ReReadBtn->setEnabled(s.reReadEnabled);
+  PSearchBtn->setEnabled(s.pSearchEnabled);
+  // Buttons of the graph and statistics bars, once they exist.
+  SetEnabledByName(*this, "MakeGraphBtn", s.makeGraphEnabled);
+  SetEnabledByName(*this, "LoadGraphsBtn", s.loadGraphsEnabled);
+  SetEnabledByName(*this, "MakeStatBtn", s.makeStatEnabled);
+  SetEnabledByName(*this, "LoadStatBtn", s.loadStatEnabled);
+  PageControl2->setTabVisible(PageControl2->indexOf(tsDiagnostics), s.diagnosticsVisible);
+}
+
+void TVrlSysForm::setVisible(bool visible) {
+  if (visible && !shown_) {
+    shown_ = true;
+    FormShow();
+  }
+  QMainWindow::setVisible(visible);
+}
+
+void TVrlSysForm::FormShow() {
+  ctx_.options.STATEMODECOUNT = 1;
+  LoadOptions();
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    FitToScreen(screen->availableVirtualSize());
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect r(QPoint(0, 0), size());
+    r.moveCenter(screen->availableGeometry().center());
+    move(r.topLeft());
+  }
+  PageControl1->setCurrentIndex(0);
+  PageControl2->setCurrentIndex(0);
+  // The connection runs once the window is up, like a press of ConnBtn.
+  if (start_.connectAtStart) QMetaObject::invokeMethod(ConnBtn, "click", Qt::QueuedConnection);
+}
+
+void TVrlSysForm::LoadOptions() {
+  ctx_.options = qdm::LoadOptions(start_.optionsPath);
+  const Options& o = ctx_.options;
+  const QColor color = GridTextColor(o);
+  const std::pair<QTableWidget*, QFont> grids[] = {{MetGrid, metGridDesignFont_},
+                                                   {StatGrid, statGridDesignFont_}};
+  for (const auto& [grid, design] : grids) {
+    grid->setFont(GridFont(o, design));
+    QPalette p = grid->palette();
+    p.setColor(QPalette::Text, color);
+    grid->setPalette(p);
+    SetGridRowHeight(*grid, o.GRIDROWHEIGHT);
+  }
+  resize(o.WIDTH, o.HEIGHT);
+  SetSettingPanelWidth(o.PARAM_WIDTH);
+  const int gauges = std::max(0, o.GAUGES_HEIGHT);
+  Splitter2->setSizes({std::max(1, Splitter2->height() - gauges - kSplitterWidth), gauges});
+}
+
+void TVrlSysForm::SetSettingPanelWidth(int width) {
+  // The splitter keeps its children's minimum widths, whatever is asked.
+  const int total = centralWidget()->width() - kSplitterWidth;
+  width =
+      std::clamp(width, kSettingMinWidth, std::max(kSettingMinWidth, total - kIndicatorMinWidth));
+  Splitter1->setSizes({width, std::max(kIndicatorMinWidth, total - width)});
+}
+
+void TVrlSysForm::FitToScreen(const QSize& screen) {
+  if (screen.width() < width()) {
+    SetSettingPanelWidth(kSettingMinWidth);
+    resize(screen.width(), height());
+    SetSettingPanelWidth(width() - kIndicatorMinWidth - kSplitterWidth);
+  }
+  if (screen.height() < height()) resize(width(), screen.height());
+}
+
+void TVrlSysForm::closeEvent(QCloseEvent* event) {
+  SaveOptions();
+  QMainWindow::closeEvent(event);
+}
+
+void TVrlSysForm::SaveOptions() {
+  Options& o = ctx_.options;
+  o.WIDTH = width();
+  o.HEIGHT = height();
+  o.PARAM_WIDTH = SettingPanel->width();
+  o.GAUGES_HEIGHT = GaugeBox->height();
+  StoreGridFont(*MetGrid, o);
+  std::string error;
+  if (!qdm::SaveOptions(o, start_.optionsPath, &error))
+    qWarning("options not saved: %s", error.c_str());
+}
+
+QFont TVrlSysForm::GridFontNow() const {
+  return MetGrid->font();
+}
+
+void TVrlSysForm::ApplyGridOptions() {
+  ui::ApplyGridOptions(*this, ctx_.options, MetGrid->font(),
+                       MetGrid->palette().color(QPalette::Text));
+}
+
+void TVrlSysForm::RebuildGauges() {
+  setUpdatesEnabled(false);
+  ctx_.views->BuildGauges(ctx_.params);
+  setUpdatesEnabled(true);
+}
+
+void TVrlSysForm::CloseBtnClick() {
+  if (!ctx_.fileOpen) return;
+  SetFileOpen(ctx_, false);
+  // The parameter list of the file goes with it once the description code
+  // provides the clearing that keeps the user's meter and gauge choices.
+}
+
+void TVrlSysForm::SettingsBtnClick() {
+  TSettingsForm dialog(this);
+  dialog.Fill(ctx_.options, ctx_.connected, MetGrid->font(),
+              MetGrid->palette().color(QPalette::Text));
+  if (dialog.exec() != QDialog::Accepted) return;
+  dialog.TakeBack(ctx_.options, ctx_.connected);
+  ui::ApplyGridOptions(*this, ctx_.options, dialog.DialogFont(), dialog.FontColor());
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    auto* owner = dynamic_cast<IGaugeOwner*>(w);
+    if (owner && w->isVisible()) owner->RebuildGauges();
+  }
+}
+
+bool TVrlSysForm::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Resize) {
+    if (watched == SettingPageControl) PlaceLogoPanel();
+    if (watched == MetGrid) FitGridColumns(*MetGrid, ctx_.options.VALCOLWIDTH);
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void TVrlSysForm::PlaceLogoPanel() {
+  QRect r = SettingPageControl->geometry();
+  r.setHeight(std::max(0, r.height() - 50));
+  LogoPanel->setGeometry(r);
+  LogoPanel->raise();
+}
+
+}  // namespace qdm::ui

@@ -1,0 +1,147 @@
+// The main window: the program state (Context) and every view of it.
+//
+// The window owns the Context and plugs its own prompt, keyboard and shell view
+// into it. Its widgets carry the names the rest of the program finds them by
+// (setObjectName) and are reachable as public members; the behaviour lives in
+// collaborators (core services, the options dialog, grid_options), so the
+// slots here only forward. ApplyShellState is the one place that brings the
+// lamp, the texts, the caption and every button up to date from ShellState;
+// buttons added later by name ("MakeGraphBtn", "LoadStatBtn", ...) follow it too.
+//
+// Life cycle: the constructor builds the window and applies the disconnected
+// state; the first show loads the options, fits the window to the screen and,
+// when asked on the command line, connects; closing saves the options;
+// destruction leaves file mode and the link.
+//
+// Grids: the headings of the design's fixed row 0 are the table's horizontal
+// header, so design row r is table row r - 1.
+#pragma once
+
+#include <QMainWindow>
+#include <memory>
+#include <string>
+
+#include "app/context.h"
+#include "ui/gauge_owner.h"
+
+class QLabel;
+class QMenu;
+class QScrollArea;
+class QSplitter;
+class QTabWidget;
+class QTableWidget;
+class QToolButton;
+
+namespace qdm::ui {
+
+class GuiKeyboard;
+class GuiPrompt;
+class GuiShellView;
+
+struct StartUp {
+  std::string programDir;    // ends in '/'
+  std::string workDir;       // ends in '/'; the scratch file of file mode goes here
+  std::string portOverride;  // --port: this device for every port number
+  std::string optionsPath;   // the settings file
+  bool connectAtStart = false;
+};
+
+class TVrlSysForm : public QMainWindow, public IGaugeOwner {
+  Q_OBJECT
+ public:
+  explicit TVrlSysForm(const StartUp& start, QWidget* parent = nullptr);
+  ~TVrlSysForm() override;
+
+  Context& Ctx() { return ctx_; }
+  bool ConnectAtStart() const { return start_.connectAtStart; }
+  const StartUp& Start() const { return start_; }
+
+  void ApplyShellState(const ShellState& state);
+  // The window no larger than `screen`; the indicator side keeps its minimum width.
+  void FitToScreen(const QSize& screen);
+  // Font, column widths and row height of every grid of this window.
+  void ApplyGridOptions();
+  void RebuildGauges() override;
+  QFont GridFontNow() const;
+
+  // --- components ------------------------------------------------------------
+  QWidget* ControlPanel;
+  QWidget* Panel1;
+  QLabel* VersionText;
+  QLabel* StateText;
+  QWidget* ConnectIndicator;
+  QWidget* MainButtonPanel;
+  QToolButton* ConnBtn;
+  QToolButton* DiscBtn;
+  QToolButton* LoadBtn;
+  QToolButton* SaveBtn;
+  QToolButton* CloseBtn;
+  QToolButton* ReReadBtn;
+  QToolButton* PSearchBtn;
+  QToolButton* SettingsBtn;
+  QToolButton* NewDiagWindow;
+  QToolButton* WindowBtn;
+  QToolButton* ClearGraphsBtn;
+  QToolButton* GraphsStopBtn;
+  QToolButton* HelpBtn;
+  QSplitter* Splitter1;
+  QWidget* SettingPanel;
+  QTabWidget* PageControl2;
+  QWidget* tsSettings;
+  QTabWidget* SettingPageControl;
+  QWidget* LogoPanel;
+  QWidget* tsDiagnostics;
+  QTabWidget* DiagPageControl;
+  QWidget* IndicatorPanel;
+  QTabWidget* PageControl1;
+  QWidget* MetersTab;
+  QSplitter* Splitter2;
+  QTableWidget* MetGrid;
+  QScrollArea* GaugeBox;
+  QWidget* IndGraphsTab;
+  QScrollArea* IndBox;
+  QWidget* GraphButtonPanel;  // the graph buttons and read-outs go here
+  QWidget* StatPage;
+  QTableWidget* StatGrid;
+  QWidget* StatButtonPanel;  // the statistics buttons go here
+  QLabel* HelpLine;
+  QMenu* HelpMenu;
+  QMenu* WindowMenu;
+  QMenu* GraphActionsMenu;
+
+  static constexpr int kIndicatorMinWidth = 365;
+  static constexpr int kSettingMinWidth = 50;
+  static constexpr int kSplitterWidth = 5;
+
+ public slots:
+  void CloseBtnClick();
+  void SettingsBtnClick();
+
+ protected:
+  void setVisible(bool visible) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildLayout();
+  void BuildControlPanel();
+  QWidget* BuildSettingPanel();
+  QWidget* BuildIndicatorPanel();
+  void BuildHelpMenu();
+  void FormShow();
+  void LoadOptions();
+  void SaveOptions();
+  void SetSettingPanelWidth(int width);
+  void PlaceLogoPanel();
+
+  StartUp start_;
+  Context ctx_;
+  std::unique_ptr<GuiPrompt> prompt_;
+  std::unique_ptr<GuiKeyboard> keyboard_;
+  std::unique_ptr<GuiShellView> view_;
+  QFont metGridDesignFont_;
+  QFont statGridDesignFont_;
+  bool shown_ = false;
+};
+
+}  // namespace qdm::ui

@@ -1,0 +1,79 @@
+// The options dialog "Настройки": three tabs of spin boxes and check boxes over
+// the options, the grid font, and the device paths of the four port numbers.
+//
+// The dialog edits a copy: Fill puts the options into the controls, TakeBack
+// writes the controls into an Options (only on OK; Cancel leaves everything as
+// it was). The options that shape the open port are locked while a unit is
+// connected and are not taken back then.
+#pragma once
+
+#include <QColor>
+#include <QDialog>
+#include <array>
+
+class QCheckBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+
+namespace qdm {
+struct Options;
+}
+
+namespace qdm::ui {
+
+class TSettingsForm : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TSettingsForm(QWidget* parent = nullptr);
+
+  void Fill(const Options& options, bool connected, const QFont& gridFont,
+            const QColor& gridTextColor);
+  void TakeBack(Options& options, bool connected) const;
+  // The grid font as chosen in the dialog (the dialog itself shows in it).
+  QFont DialogFont() const { return font(); }
+  QColor FontColor() const { return fontColor_; }
+
+  QTabWidget* Pages;
+  // "Соединение"
+  QSpinBox* ComPortNo;
+  QSpinBox* WAIT_COM_Answer;
+  QSpinBox* Timer;
+  QSpinBox* LOST_COUNT;
+  QCheckBox* OVERLAP;
+  std::array<QLineEdit*, 4> PortPath;
+  // "Параметры"
+  QSpinBox* ValColWidth;
+  QSpinBox* ROWHEIGHT;
+  QPushButton* FontBtn;
+  QPushButton* FontColorBtn;
+  QCheckBox* ArrayAutoSave;
+  // "Динамические данные"
+  QGroupBox* SafetyGroup;
+  QCheckBox* GRAPHSAFETY;
+  QSpinBox* GRAPHSAFETYINTERVAL;
+  QSpinBox* GRAPHSAFETYDELETE;
+  QSpinBox* StateMode;
+  QSpinBox* GaugeHeight;
+  QPushButton* OkBtn;
+  QPushButton* CancelBtn;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QWidget* BuildConnectionTab();
+  QWidget* BuildParametersTab();
+  QWidget* BuildDynamicTab();
+  void UpdateSafetyGroup();
+  void LimitDeleteToInterval();
+  void ChooseFont();
+  void ChooseFontColor();
+
+  QColor fontColor_;
+};
+
+}  // namespace qdm::ui
