@@ -20,3 +20,14 @@ bool SetArbitraryBaud(int fd, int32_t baud) {
 }
 
 }  // namespace qdm
+
+namespace qdm {
+
+bool ReadLineBaud(int fd, int32_t* baud) {
+  struct termios2 t2 {};
+  if (ioctl(fd, TCGETS2, &t2) != 0) return false;
+  *baud = static_cast<int32_t>(t2.c_ospeed);
+  return true;
+}
+
+}  // namespace qdm

@@ -47,6 +47,8 @@ speed_t BaudConstant(int32_t baud);
 // Sets an arbitrary rate with TCSETS2/BOTHER (own source file: <asm/termbits.h>
 // cannot share a translation unit with <termios.h>). False with errno set.
 bool SetArbitraryBaud(int fd, int32_t baud);
+// The output rate the driver holds for `fd`, in bits per second (any rate).
+bool ReadLineBaud(int fd, int32_t* baud);
 // The user's explanation of a failed open of `path` with `err` (an errno value).
 std::string DescribeOpenError(int err, const std::string& path);
 
