@@ -1,0 +1,66 @@
+// The user's calculated parameters: class-4 items of the parameter list whose
+// value is an expression over other parameters, evaluated once per polling
+// tick after the live values were read.
+//
+// Storage: section "CALCS" of "qdm_gph.ini", one line name=caption$$expression
+// in file notation; the description loader reads it after the description's
+// own parameters and writes it back when the user's choice is saved
+// (description/param_loader.h). This module is the editing side used by the
+// definition dialog and the tools: checking a definition, adding, changing and
+// deleting, and evaluating all of them in list order.
+//
+// Bindings: each active calculated parameter is an evaluator variable bound to
+// its Value cell (PrevValue right before it is what pred reads). The evaluator
+// never forgets a name, so a deleted parameter's item is parked by the list
+// with NaN cells instead of being freed, and adding a parameter of that name
+// again takes the parked item back: every expression that names it reads the
+// new parameter, none reads freed memory.
+#pragma once
+
+#include <string>
+
+namespace qdm {
+
+class Context;
+class TParamItem;
+
+inline constexpr const char* kNoParamList = "Не назначен список параметров";
+inline constexpr const char* kNeedName = "Укажите имя параметра";
+inline constexpr const char* kNeedCaption = "Укажите заголовок параметра";
+inline constexpr const char* kNeedExpression = "Укажите выражение расчета параметра";
+inline constexpr const char* kNameExists = "Параметр с таким именем уже существует";
+inline constexpr const char* kCalcNamePrefix = "CALC";
+
+// The dialog's checks before adding or changing, in its order; trims the three
+// texts in place. `self` is the parameter being changed (excluded from the
+// name test), null when adding. Throws EError, or the evaluator's
+// EParserException from the syntax check.
+void CheckCalculatedInput(Context& ctx, std::string& name, std::string& caption,
+                          std::string& expression, const TParamItem* self);
+
+// Appends a calculated parameter (after CheckCalculatedInput). When its
+// expression does not compile, the parameter is removed again and the error
+// passes on.
+TParamItem& AddCalculated(Context& ctx, std::string name, std::string caption,
+                          std::string expression);
+
+// Gives `item` a new name, caption and expression; when the expression does
+// not compile the old three are restored and the error passes on. The old name
+// stays defined in the evaluator (bound to this parameter).
+void ChangeCalculated(Context& ctx, TParamItem& item, std::string name, std::string caption,
+                      std::string expression);
+
+// Removes the parameter from the list; expressions that name it read NaN.
+void DeleteCalculated(Context& ctx, TParamItem& item);
+
+// The line of the dialog's list: caption "=" expression text.
+std::string CalcListLine(const Context& ctx, const TParamItem& item);
+
+// UniqueName("CALC"): CALC_0, CALC_1, ...
+std::string NewCalculatedName(const Context& ctx);
+
+// Evaluates every active calculated parameter in list order (PrevValue takes
+// the old value). Only while a file is open or the link is sound.
+void EvaluateCalculated(Context& ctx);
+
+}  // namespace qdm
