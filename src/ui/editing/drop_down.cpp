@@ -93,7 +93,7 @@ void TDropDownList::Open(TSettingGrid& grid, int row) {
   list_->setFont(grid.font());
   const QStringList labels = LabelItems(item->Labels);
   list_->addItems(labels);
-  const QString shown = grid.Cell(1, row);
+  const QString shown = grid.Text(1, row);
   QList<QListWidgetItem*> same = list_->findItems(shown, Qt::MatchExactly);
   if (!same.isEmpty()) {
     list_->setCurrentItem(same.first());

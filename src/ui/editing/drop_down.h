@@ -15,9 +15,11 @@
 #include <QSize>
 #include <QStringList>
 
+#include "ui/editing/settings_grid.h"
+
 namespace qdm::ui {
 
-class TSettingGrid;
+
 
 inline constexpr int kDropDownRows = 8;
 

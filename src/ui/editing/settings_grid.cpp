@@ -127,9 +127,9 @@ int TSettingGrid::AddRow(TParamItem& item, char kind) {
     SetDataRows(row);
   }
   filled_ = true;
-  SetCell(0, row, QString::fromStdString(item.Caption));
-  SetCell(1, row, QString());
-  SetCell(2, row, QString(QChar::fromLatin1(kind)));
+  SetText(0, row, QString::fromStdString(item.Caption));
+  SetText(1, row, QString());
+  SetText(2, row, QString(QChar::fromLatin1(kind)));
   EnsureItem(1, row)->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
   items_.resize(row, nullptr);
   items_[row - 1] = &item;
@@ -143,7 +143,7 @@ TParamItem* TSettingGrid::RowItem(int row) const {
 }
 
 char TSettingGrid::RowKind(int row) const {
-  const QString kind = Cell(2, row);
+  const QString kind = Text(2, row);
   return kind.size() == 1 ? kind[0].toLatin1() : 0;
 }
 
@@ -197,7 +197,7 @@ void TSettingGrid::RowAction(int row, bool down) {
 }
 
 void TSettingGrid::ResetRow(int row) {
-  if (TParamItem* item = RowItem(row)) SetCell(1, row, QString::fromStdString(item->ValueText));
+  if (TParamItem* item = RowItem(row)) SetText(1, row, QString::fromStdString(item->ValueText));
 }
 
 void TSettingGrid::CloseEditorWithoutCommit() {
@@ -210,7 +210,7 @@ void TSettingGrid::CloseEditorWithoutCommit() {
 bool TSettingGrid::CommitRow(int row) {
   TParamItem* item = RowItem(row);
   if (item == nullptr) return true;
-  QString text = Cell(1, row);
+  QString text = Text(1, row);
   if (cellEditor_ && currentRow() + 1 == row) {
     text = cellEditor_->text();
     CloseEditorWithoutCommit();
@@ -230,11 +230,11 @@ bool TSettingGrid::CommitRow(int row) {
 }
 
 void TSettingGrid::CommitText(int row, const QString& text) {
-  SetCell(1, row, text);
+  SetText(1, row, text);
   CommitRow(row);
 }
 
-bool TSettingGrid::SelectRow(int row) {
+bool TSettingGrid::SelectValueRow(int row) {
   if (row < 1 || row > DataRows()) return false;
   setCurrentCell(row - 1, 1);
   return currentRow() + 1 == row && currentColumn() == 1;
@@ -319,7 +319,7 @@ void TSettingGrid::keyPressEvent(QKeyEvent* event) {
 
 void TSettingGrid::ButtonDown(int row, const QPoint& pos) {
   setFocus(Qt::MouseFocusReason);
-  if (!SelectRow(row)) return;
+  if (!SelectValueRow(row)) return;
   const QRect cell = CellRect(2, row);
   shared_.Buttons().Press(*this, row, IsLowerHalf(cell, pos.y()), RowKind(row));
 }
@@ -361,7 +361,7 @@ void TSettingGrid::mouseReleaseEvent(QMouseEvent* event) {
     const char kind = buttons.Kind();
     if (CellRect(2, row).contains(event->position().toPoint())) {
       setFocus(Qt::MouseFocusReason);
-      if (SelectRow(row) && (kind == '2' || kind == '3')) RowAction(row, false);
+      if (SelectValueRow(row) && (kind == '2' || kind == '3')) RowAction(row, false);
     }
     buttons.Release();
     return;

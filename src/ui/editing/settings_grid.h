@@ -14,6 +14,7 @@
 // window's TSettingsEditor.
 #pragma once
 
+#include <QLineEdit>
 #include <QPointer>
 #include <QItemSelectionModel>
 #include <vector>
@@ -21,7 +22,6 @@
 #include "ui/editing/grid_button_state.h"
 #include "ui/monitor/string_grid.h"
 
-class QLineEdit;
 
 namespace qdm {
 class TParamItem;
@@ -67,7 +67,7 @@ class TSettingGrid : public TStringGrid, public IGridButtonHost {
   // The value cell shows the parameter's ValueText.
   void ResetRow(int row);
   // Selects the value cell of `row`; false when the selection stayed.
-  bool SelectRow(int row);
+  bool SelectValueRow(int row);
   // The cell editor of the value column, while open.
   QLineEdit* CellEditor() const { return cellEditor_; }
 

@@ -12,16 +12,16 @@ TMeterGrid::TMeterGrid(QWidget* parent) : TStringGrid(2, DisplayKind::MeterGrid,
 void TMeterGrid::ClearMeters() {
   setUpdatesEnabled(false);
   setRowCount(1);
-  SetCell(0, 1, QString());
-  SetCell(1, 1, QString());
+  SetText(0, 1, QString());
+  SetText(1, 1, QString());
   setUpdatesEnabled(true);
 }
 
 void TMeterGrid::BuildMeterGrid(ParamList& params) {
   setUpdatesEnabled(false);
   setRowCount(1);
-  SetCell(0, 1, QString());
-  SetCell(1, 1, QString());
+  SetText(0, 1, QString());
+  SetText(1, 1, QString());
   int row = 0;
   for (auto& owned : params) {
     TParamItem& item = *owned;
@@ -29,7 +29,7 @@ void TMeterGrid::BuildMeterGrid(ParamList& params) {
       if (display->Control != this) continue;
       ++row;
       if (row > DataRows()) SetDataRows(row);
-      SetCell(0, row, QString::fromStdString(item.Caption));
+      SetText(0, row, QString::fromStdString(item.Caption));
       display->Position = row;
     }
   }

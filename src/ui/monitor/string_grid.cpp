@@ -83,12 +83,12 @@ void TStringGrid::SetDataRows(int rows) {
     for (int c = 0; c < columnCount(); ++c) EnsureItem(c, r);
 }
 
-QString TStringGrid::Cell(int col, int row) const {
+QString TStringGrid::Text(int col, int row) const {
   const QTableWidgetItem* it = item(row - 1, col);
   return it ? it->text() : QString();
 }
 
-void TStringGrid::SetCell(int col, int row, const QString& text) {
+void TStringGrid::SetText(int col, int row, const QString& text) {
   QTableWidgetItem* it = EnsureItem(col, row);
   if (it->text() != text) it->setText(text);
 }

@@ -40,8 +40,8 @@ class TStringGrid : public QTableWidget, public IDisplayControl {
   // --- cells in the program's row numbers ----------------------------------------
   int DataRows() const { return rowCount(); }
   void SetDataRows(int rows);  // at least 1, as a string grid never has fewer
-  QString Cell(int col, int row) const;
-  void SetCell(int col, int row, const QString& text);
+  QString Text(int col, int row) const;
+  void SetText(int col, int row, const QString& text);
   void SetHeadings(const QStringList& headings);
   // The current data row (1...), 0 when none.
   int Row() const { return currentRow() + 1; }

@@ -1,0 +1,64 @@
+#include "ui/monitor/gui_param_views.h"
+
+#include <QTabWidget>
+
+#include "description/param_item.h"
+#include "monitor/display_control.h"
+#include "ui/monitor/meter_grid.h"
+
+namespace qdm::ui {
+
+TGuiParamViews::TGuiParamViews(TSettingsEditor& editor, TViewTargets targets)
+    : editor_(editor), targets_(std::move(targets)) {}
+
+void TGuiParamViews::BeginUpdate() {
+  if (updates_++ == 0 && targets_.settingPanel) targets_.settingPanel->setUpdatesEnabled(false);
+}
+
+void TGuiParamViews::EndUpdate() {
+  if (updates_ > 0 && --updates_ == 0 && targets_.settingPanel)
+    targets_.settingPanel->setUpdatesEnabled(true);
+}
+
+void TGuiParamViews::BuildPages(ParamList& params, uint8_t kind) {
+  QTabWidget* pages = kind == kDiagnostics ? targets_.diagPages : targets_.settingPages;
+  if (pages == nullptr) return;
+  const TGridLook look = targets_.gridLook ? targets_.gridLook() : TGridLook{};
+  BeginUpdate();
+  ui::BuildPages(*pages, params, kind, editor_, look);
+  EndUpdate();
+}
+
+void TGuiParamViews::ClearPages() {
+  BeginUpdate();
+  if (targets_.settingPages) ui::ClearPages(*targets_.settingPages);
+  if (targets_.diagPages) ui::ClearPages(*targets_.diagPages);
+  EndUpdate();
+}
+
+void TGuiParamViews::SetDiagnosticsVisible(bool visible) {
+  if (targets_.showDiagnostics) targets_.showDiagnostics(visible);
+}
+
+IDisplayControl* TGuiParamViews::MeterGrid() { return targets_.metGrid; }
+
+void TGuiParamViews::BuildMeterGrid(ParamList& params) {
+  if (targets_.metGrid) targets_.metGrid->BuildMeterGrid(params);
+}
+
+void TGuiParamViews::ClearMeters() {
+  if (targets_.metGrid) targets_.metGrid->ClearMeters();
+}
+
+void TGuiParamViews::LayoutMetersTab() {
+  if (targets_.metGrid) targets_.metGrid->MetersTabResize();
+}
+
+void TGuiParamViews::ValueChanged(TParamItem& item) {
+  if (item.Displays.empty()) return;
+  TParamDispItem& first = *item.Displays.front();
+  if (first.Control != nullptr && first.Position >= 1)
+    first.Control->SetCellText(first.Position, item.ValueText);
+}
+
+}  // namespace qdm::ui

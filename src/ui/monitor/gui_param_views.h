@@ -1,0 +1,54 @@
+// The main window's IParamViews: where loading and clearing a description put
+// the parameter list on screen. Settings and diagnostics pages go into their
+// page controls through the page builder, the chosen meters into MetGrid;
+// drawing of the settings panel is suspended while pages are rebuilt.
+#pragma once
+
+#include <functional>
+
+#include "description/param_views.h"
+#include "ui/editing/pages_builder.h"
+
+class QTabWidget;
+class QWidget;
+
+namespace qdm {
+class Context;
+}
+
+namespace qdm::ui {
+
+class TMeterGrid;
+class TSettingsEditor;
+
+struct TViewTargets {
+  QWidget* settingPanel = nullptr;  // drawing suspended while rebuilding
+  QTabWidget* settingPages = nullptr;  // SettingPageControl
+  QTabWidget* diagPages = nullptr;     // DiagPageControl
+  TMeterGrid* metGrid = nullptr;
+  std::function<void(bool)> showDiagnostics;  // the "&Диагностика" tab
+  std::function<TGridLook()> gridLook;        // the grids' look from the options
+};
+
+class TGuiParamViews : public IParamViews {
+ public:
+  TGuiParamViews(TSettingsEditor& editor, TViewTargets targets);
+
+  void BeginUpdate() override;
+  void EndUpdate() override;
+  void BuildPages(ParamList& params, uint8_t kind) override;
+  void ClearPages() override;
+  void SetDiagnosticsVisible(bool visible) override;
+  IDisplayControl* MeterGrid() override;
+  void BuildMeterGrid(ParamList& params) override;
+  void ClearMeters() override;
+  void LayoutMetersTab() override;
+  void ValueChanged(TParamItem& item) override;
+
+ private:
+  TSettingsEditor& editor_;
+  TViewTargets targets_;
+  int updates_ = 0;
+};
+
+}  // namespace qdm::ui
