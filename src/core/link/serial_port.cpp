@@ -130,8 +130,9 @@ bool SerialPort::OpenDevice(const std::string& path, int32_t baud) {
     ::close(fd);
     return false;
   };
-  // Keep other programs off the line while we talk to the unit.
-  if (ioctl(fd, TIOCEXCL) != 0 && errno == EBUSY) return fail(EBUSY, false);
+  // Keep other programs off the line while we talk to the unit (a second
+  // open then fails with EBUSY, which DescribeOpenError explains).
+  ioctl(fd, TIOCEXCL);
   if (tcgetattr(fd, &saved_) != 0) return fail(errno, false);
   if (!IsSupportedBaudRate(baud)) {
     lastError_ = "Скорость " + std::to_string(baud) + " бит/с не поддерживается";
