@@ -1,0 +1,360 @@
+#include "expr/expr_compiler.h"
+
+#include <limits>
+#include <vector>
+
+#include "expr/expr_routines.h"
+
+namespace qdm {
+
+namespace {
+
+constexpr int kMaxArgs = 4;
+// Deeper nesting than any formula a person writes; beyond it the text is
+// refused instead of risking the stack.
+constexpr int kMaxDepth = 500;
+
+struct TNode {
+  TExprWord* word = nullptr;
+  int args[kMaxArgs] = {-1, -1, -1, -1};  // -1: a missing argument
+  int argc = 0;                           // argument slots taken
+  bool tooMany = false;
+  int fused = -1;  // which argument's record is merged into this one
+};
+
+class TTree {
+ public:
+  TTree(const TWordVector& words, const TSpecialWords& special, const std::string& text)
+      : w_(words), sp_(special), text_(text) {
+    nodes_.reserve(words.size());
+  }
+
+  int BuildAll() {
+    const int root = Build(0, w_.size(), 0);
+    if (root < 0) SyntaxError();
+    CheckArgs(root);
+    return root;
+  }
+
+  void Fold(int n, TOwnedWords& constants) {
+    std::vector<char> varies(nodes_.size(), 0);
+    MarkVarying(n, varies);
+    FoldNode(n, varies, constants);
+  }
+
+  void Fuse(int n) {
+    TNode& p = nodes_[n];
+    if (p.argc == 2 && p.word->IsFunction()) {
+      const TEvalRoutine outer = p.word->Routine();
+      if (CanMerge(p.args[1], outer, false))
+        p.fused = 1;
+      else if (CanMerge(p.args[0], outer, true) && !HasEffects(p.args[1]))
+        p.fused = 0;  // the right operand cannot change what the left one reads
+    }
+    for (int i = 0; i < p.argc; ++i) {
+      const TNode& c = nodes_[p.args[i]];
+      if (p.fused == i) {
+        for (int k = 0; k < c.argc; ++k) Fuse(c.args[k]);
+      } else {
+        Fuse(p.args[i]);
+      }
+    }
+  }
+
+  TChain Link(int root) {
+    TChain chain;
+    const TNode& r = nodes_[root];
+    const bool single = IsValueLeaf(r);
+    chain.count = single ? 1 : Count(root);
+    chain.records = std::make_unique<TEvalRecord[]>(chain.count);
+    records_ = chain.records.get();
+    used_ = 0;
+    if (single) {
+      // A lone value word still needs one record to copy its cell.
+      TEvalRecord& rec = records_[used_++];
+      rec.Routine = &CopyRoutine;
+      rec.Word = r.word;
+      rec.Args[0] = r.word->AsPointer();
+    } else {
+      Emit(root);
+    }
+    for (size_t i = 0; i + 1 < chain.count; ++i) chain.records[i].Next = &chain.records[i + 1];
+    return chain;
+  }
+
+ private:
+  [[noreturn]] void SyntaxError() const {
+    throw EParserException("Синтаксическая ошибка в выражении " + text_);
+  }
+  [[noreturn]] static void ArgumentError() {
+    throw EParserException("Синтаксическая ошибка: функция или оператор имеют слишком много аргументов");
+  }
+
+  int NewNode(TExprWord* word) {
+    nodes_.push_back(TNode{});
+    nodes_.back().word = word;
+    return static_cast<int>(nodes_.size()) - 1;
+  }
+
+  void AddArg(int node, int child) {
+    TNode& x = nodes_[node];
+    if (x.argc == kMaxArgs)
+      x.tooMany = true;
+    else
+      x.args[x.argc++] = child;
+  }
+
+  // The bracket closing the one at `open`, within [open, e).
+  size_t Match(size_t open, size_t e) const {
+    int depth = 0;
+    for (size_t k = open; k < e; ++k) {
+      if (w_[k] == sp_.leftBracket) ++depth;
+      if (w_[k] == sp_.rightBracket && --depth == 0) return k;
+    }
+    SyntaxError();
+  }
+
+  // The next operator at depth 0 in [from, e) binding as loosely as `prec`
+  // or looser; e when there is none.
+  size_t NextOperator(size_t from, size_t e, int prec) const {
+    int depth = 0;
+    for (size_t k = from; k < e; ++k) {
+      const TExprWord* x = w_[k];
+      if (x == sp_.leftBracket) {
+        ++depth;
+      } else if (x == sp_.rightBracket) {
+        if (--depth < 0) SyntaxError();
+      } else if (depth == 0 && x->IsOperator() && x->Precedence() >= prec) {
+        return k;
+      }
+    }
+    return e;
+  }
+
+  int Operand(size_t b, size_t e, int level) { return b < e ? Build(b, e, level) : -1; }
+
+  int Build(size_t b, size_t e, int level) {
+    if (++level > kMaxDepth) SyntaxError();
+    if (b >= e) return -1;
+    while (w_[b] == sp_.leftBracket && w_[e - 1] == sp_.rightBracket && Match(b, e) == e - 1) {
+      ++b;
+      --e;
+      if (b >= e) return -1;
+    }
+    if (e - b == 1) {
+      TExprWord* x = w_[b];
+      if (x == sp_.leftBracket || x == sp_.rightBracket || x == sp_.separator) SyntaxError();
+      return NewNode(x);
+    }
+
+    size_t p = e;
+    int depth = 0;
+    for (size_t k = b; k < e && p == e; ++k) {
+      if (w_[k] == sp_.leftBracket) {
+        ++depth;
+      } else if (w_[k] == sp_.rightBracket) {
+        if (--depth < 0) SyntaxError();
+      } else if (depth == 0 && w_[k]->IsFunction()) {
+        p = k;
+      }
+    }
+    if (p == e) SyntaxError();
+
+    int tree;
+    size_t q;
+    if (!w_[p]->IsOperator()) {
+      if (p != b) SyntaxError();  // a function standing behind an operand
+      tree = NewNode(w_[p]);
+      q = p + 1;
+      if (q < e && w_[q] == sp_.leftBracket) {
+        const size_t close = Match(q, e);
+        size_t partStart = q + 1;
+        int d = 0;
+        for (size_t k = q + 1; k <= close; ++k) {
+          if (k == close || (d == 0 && w_[k] == sp_.separator)) {
+            AddArg(tree, Operand(partStart, k, level));
+            partStart = k + 1;
+          } else if (w_[k] == sp_.leftBracket) {
+            ++d;
+          } else if (w_[k] == sp_.rightBracket) {
+            --d;
+          }
+        }
+        q = close + 1;
+      }
+    } else {
+      const int left = Operand(b, p, level);
+      tree = NewNode(w_[p]);
+      if (left >= 0) AddArg(tree, left);
+      q = NextOperator(p + 1, e, w_[p]->Precedence());
+      const int right = Operand(p + 1, q, level);
+      if (right >= 0) AddArg(tree, right);
+    }
+    while (q < e) {
+      if (!w_[q]->IsOperator()) SyntaxError();
+      const size_t op = q;
+      const int node = NewNode(w_[op]);
+      AddArg(node, tree);
+      q = NextOperator(op + 1, e, w_[op]->Precedence());
+      const int right = Operand(op + 1, q, level);
+      if (right >= 0) AddArg(node, right);
+      tree = node;
+    }
+    return tree;
+  }
+
+  static bool IsVariable(const TExprWord* w) {
+    return dynamic_cast<const TDoubleVariable*>(w) != nullptr ||
+           dynamic_cast<const TGeneratedVariable*>(w) != nullptr;
+  }
+
+  void CheckArgs(int n) {
+    TNode& x = nodes_[n];
+    if (x.tooMany || x.argc != x.word->ArgCount()) ArgumentError();
+    for (int i = 0; i < x.argc; ++i) {
+      if (x.args[i] < 0) ArgumentError();
+      CheckArgs(x.args[i]);
+    }
+    // The integer power stands for "^" before a whole-number literal; when
+    // the literal is only the start of the operand ("2^3%") the operand is
+    // not that number, and the real power applies.
+    if (x.word == sp_.intPower) {
+      const TNode& exponent = nodes_[x.args[1]];
+      const auto* literal = dynamic_cast<const TDoubleConstant*>(exponent.word);
+      if (exponent.argc != 0 || literal == nullptr || !literal->fromNumberText)
+        x.word = sp_.power;
+    }
+    // Only a variable has a cell that may be written; storing into a constant
+    // (even "pi") would change it for every other expression.
+    if (x.word == sp_.assign) {
+      const TNode& target = nodes_[x.args[0]];
+      if (target.argc != 0 || !IsVariable(target.word)) SyntaxError();
+    }
+  }
+
+  static bool IsValueLeaf(const TNode& x) { return x.argc == 0 && x.word->IsValueWord(); }
+
+  bool MarkVarying(int n, std::vector<char>& varies) const {
+    const TNode& x = nodes_[n];
+    bool v = x.word->CanVary();
+    for (int i = 0; i < x.argc; ++i) v = MarkVarying(x.args[i], varies) || v;
+    varies[n] = v;
+    return v;
+  }
+
+  double EvaluateNode(int n) const {
+    const TNode& x = nodes_[n];
+    if (IsValueLeaf(x)) return *x.word->AsPointer();
+    // Each computed argument sits behind a NaN, as a record's result does.
+    double cells[kMaxArgs][2];
+    TEvalRecord rec;
+    for (int i = 0; i < x.argc; ++i) {
+      const TNode& c = nodes_[x.args[i]];
+      if (IsValueLeaf(c)) {
+        rec.Args[i] = c.word->AsPointer();
+      } else {
+        cells[i][0] = std::numeric_limits<double>::quiet_NaN();
+        cells[i][1] = EvaluateNode(x.args[i]);
+        rec.Args[i] = &cells[i][1];
+      }
+    }
+    rec.Word = x.word;
+    rec.UserData = x.word->UserData();
+    x.word->Routine()(rec);
+    return rec.Result;
+  }
+
+  void FoldNode(int n, const std::vector<char>& varies, TOwnedWords& constants) {
+    TNode& x = nodes_[n];
+    if (x.argc == 0) return;
+    if (varies[n]) {
+      for (int i = 0; i < x.argc; ++i) FoldNode(x.args[i], varies, constants);
+      return;
+    }
+    const double v = EvaluateNode(n);
+    if (x.word->ResultType() == kLogicalResult)
+      constants.push_back(std::make_unique<TBooleanConstant>("", v));
+    else
+      constants.push_back(std::make_unique<TDoubleConstant>("", v));
+    x.word = constants.back().get();
+    x.argc = 0;
+  }
+
+  bool CanMerge(int child, TEvalRoutine outer, bool innerIsLeft) const {
+    const TNode& c = nodes_[child];
+    return c.argc == 2 && c.word->IsFunction() &&
+           FusedRoutine(c.word->Routine(), outer, innerIsLeft) != nullptr;
+  }
+
+  bool HasEffects(int n) const {
+    const TNode& x = nodes_[n];
+    if (x.word->HasSideEffects()) return true;
+    for (int i = 0; i < x.argc; ++i)
+      if (HasEffects(x.args[i])) return true;
+    return false;
+  }
+
+  size_t Count(int n) const {
+    const TNode& x = nodes_[n];
+    if (IsValueLeaf(x)) return 0;
+    size_t count = 1;
+    for (int i = 0; i < x.argc; ++i) {
+      const TNode& c = nodes_[x.args[i]];
+      if (x.fused == i) {
+        for (int k = 0; k < c.argc; ++k) count += Count(c.args[k]);
+      } else {
+        count += Count(x.args[i]);
+      }
+    }
+    return count;
+  }
+
+  const double* Emit(int n) {
+    const TNode& x = nodes_[n];
+    if (IsValueLeaf(x)) return x.word->AsPointer();
+    const double* args[kMaxArgs] = {nullptr, nullptr, nullptr, nullptr};
+    TEvalRoutine routine = x.word->Routine();
+    if (x.fused >= 0) {
+      // Same order of evaluation as the two separate records.
+      const TNode& c = nodes_[x.args[x.fused]];
+      if (x.fused == 1) args[2] = Emit(x.args[0]);
+      args[0] = Emit(c.args[0]);
+      args[1] = Emit(c.args[1]);
+      if (x.fused == 0) args[2] = Emit(x.args[1]);
+      routine = FusedRoutine(c.word->Routine(), routine, x.fused == 0);
+    } else {
+      for (int i = 0; i < x.argc; ++i) args[i] = Emit(x.args[i]);
+    }
+    TEvalRecord& rec = records_[used_++];
+    rec.Routine = routine;
+    rec.Word = x.word;
+    rec.UserData = x.word->UserData();
+    for (int i = 0; i < kMaxArgs; ++i) rec.Args[i] = args[i];
+    return &rec.Result;
+  }
+
+  const TWordVector& w_;
+  const TSpecialWords& sp_;
+  const std::string& text_;
+  std::vector<TNode> nodes_;
+  TEvalRecord* records_ = nullptr;
+  size_t used_ = 0;
+};
+
+}  // namespace
+
+TChain CompileWords(const TWordVector& words, const TSpecialWords& special, const std::string& text,
+                    TOwnedWords& constants) {
+  TTree tree(words, special, text);
+  const int root = tree.BuildAll();
+  tree.Fold(root, constants);
+  tree.Fuse(root);
+  return tree.Link(root);
+}
+
+void CheckTree(const TWordVector& words, const TSpecialWords& special, const std::string& text) {
+  TTree tree(words, special, text);
+  tree.BuildAll();
+}
+
+}  // namespace qdm

@@ -1,0 +1,65 @@
+// The built-in words of the evaluator: their routines, the table the parser
+// is filled with at creation, and the random source behind "random" and
+// "randg".
+//
+// Routines are plain functions over one record, so a compiled chain is a
+// sequence of direct calls with pointer arguments. For the commonest shape
+// of conversion formulas, one arithmetic step feeding another (value*0.1-40),
+// the compiler merges the two records into one whose routine is a fused pair
+// (FusedRoutine); the arithmetic and its order stay exactly those of the two
+// separate steps.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "expr/expr_words.h"
+
+namespace qdm {
+
+// Uniform and normal random numbers from a small seedable generator
+// (xoshiro256**, seeded through splitmix64).
+class TRandomSource {
+ public:
+  TRandomSource();  // seeded from the system's entropy source
+  void Seed(uint64_t seed);
+  double Uniform();  // [0, 1)
+  double Normal(double mean, double deviation);
+
+ private:
+  uint64_t s_[4];
+};
+
+// "random" and "randg": varying functions that find their generator through
+// the record's word (built-in words leave UserData null).
+class TRandomFunction : public TVaryingFunction {
+ public:
+  TRandomFunction(std::string name, TEvalRoutine routine, int argCount, TRandomSource* source)
+      : TVaryingFunction(std::move(name), routine, argCount), source_(source) {}
+  TRandomSource* Source() const { return source_; }
+
+ private:
+  TRandomSource* source_;
+};
+
+// The word table in its order of creation (brackets, separator, constants,
+// operators, functions).
+std::vector<std::unique_ptr<TExprWord>> MakeBuiltinWords(TRandomSource* random);
+
+// Routines the compiler needs to recognise or to place itself.
+void NegateRoutine(TEvalRecord& rec);    // "-@"
+void IntPowerRoutine(TEvalRecord& rec);  // "^@"
+void PowerRoutine(TEvalRecord& rec);     // "^"
+void AssignRoutine(TEvalRecord& rec);    // ":="
+void NoValueRoutine(TEvalRecord& rec);   // brackets and separator: never run
+// The string comparison for operator `op`; null for an operator that does
+// not compare strings.
+TEvalRoutine StringCompareRoutine(std::string_view op);
+
+// The routine computing outer(inner(Args[0], Args[1]), Args[2]) when
+// `innerIsLeft`, else outer(Args[2], inner(Args[0], Args[1])); null when
+// the pair has no fused form.
+TEvalRoutine FusedRoutine(TEvalRoutine inner, TEvalRoutine outer, bool innerIsLeft);
+
+}  // namespace qdm
