@@ -60,7 +60,7 @@ TThreadedTimer::TThreadedTimer(QObject* owner)
   shared_->timer = this;
   shared_->interval = interval_;
   thread_ = new TTimerThread(shared_);
-  thread_->start();
+  thread_->start(QThread::NormalPriority);
 }
 
 TThreadedTimer::~TThreadedTimer() {
@@ -99,6 +99,11 @@ void TThreadedTimer::UpdateThread() {
     ++shared_->generation;  // signal the stop event
   }
   shared_->wake.notify_all();
+}
+
+bool TThreadedTimer::TickWaiting() const {
+  std::lock_guard guard(shared_->mutex);
+  return shared_->tickPending;
 }
 
 QThread::Priority TThreadedTimer::ThreadPriority() const { return thread_->priority(); }

@@ -66,8 +66,10 @@ class TThreadedTimer : public QObject {
   QThread::Priority ThreadPriority() const;
   void SetThreadPriority(QThread::Priority priority);
 
-  // Ticks handed over so far (tests observe the thread through it).
+  // Ticks run so far, and whether the thread has handed a tick over that has
+  // not run yet (tests observe the thread through these).
   quint64 TickCount() const { return ticks_; }
+  bool TickWaiting() const;
 
  private:
   friend class TTimerThread;
