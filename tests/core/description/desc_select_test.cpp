@@ -1,0 +1,229 @@
+#include "description/desc_select.h"
+
+#include <gtest/gtest.h>
+
+#include "core/link/sim_process.h"
+#include "desc_test_support.h"
+#include "util/errors.h"
+
+namespace qdm {
+namespace {
+
+using test::Header;
+using test::WriteBin;
+
+// A program folder with the user stand-ins plugged into a Context.
+class SelectTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ctx.programDir = dir.path();
+    ctx.prompt = &prompt;
+    ctx.keyboard = &keyboard;
+  }
+  // File mode: the version comes from the calibration file, no exchange.
+  void FileVersion(int32_t v) {
+    ctx.fileOpen = true;
+    ctx.UnitVersion = v;
+  }
+  std::string Select() { return SelectDescriptionFile(ctx); }
+
+  test::TempDir dir;
+  test::ScriptedPrompt prompt;
+  test::FakeKeyboard keyboard;
+  Context ctx;
+};
+
+TEST_F(SelectTest, VersionBoundsOfTheHeader) {
+  struct Case {
+    int32_t minV, maxV, addr, op, version;
+    bool fits;
+  };
+  const Case cases[] = {
+      {10, -1, 1, 7, 10, true},   {10, -1, 1, 7, 500, true},  {10, -1, 1, 7, 9, false},
+      {-1, 16, 1, 7, 16, true},   {-1, 16, 1, 7, 17, false},  {1, 16, 1, 7, 0, false},
+      {17, 29, 1, 7, 29, true},   {17, 29, 1, 7, 30, false},  {-1, -1, 1, 1, 17, false},
+      {-1, -1, 1, 1, -1, false},  {50, 60, 1, 0, 17, true},  // op-code 0: fits any unit
+      {50, 60, 0, 7, 17, true},   // address 0 is no version word either
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.minV << ".." << c.maxV << " addr " << c.addr << " op "
+                                    << c.op << " version " << c.version);
+    WriteBin(dir / "d.bin", Header(c.minV, c.maxV, c.addr, c.op));
+    FileVersion(c.version);
+    EXPECT_EQ(CheckDescriptionFile(ctx, dir / "d.bin"), c.fits);
+  }
+}
+
+TEST_F(SelectTest, VersionOpCodeZeroNeedsNoExchange) {
+  // Not in file mode and no port open: a version read would fail loudly.
+  WriteBin(dir / "any.bin", Header(50, 60, 1, 0));
+  EXPECT_TRUE(CheckDescriptionFile(ctx, dir / "any.bin"));
+  WriteBin(dir / "needs.bin", Header(50, 60, 1, 7));
+  try {
+    CheckDescriptionFile(ctx, dir / "needs.bin");
+    FAIL() << "no ENoAnswer";
+  } catch (const ENoAnswer& e) {
+    EXPECT_STREQ(e.what(), "Устройство не обнаружено");
+  }
+}
+
+TEST_F(SelectTest, DamagedContainersAreNoCandidates) {
+  FileVersion(17);
+  WriteBin(dir / "good.bin", Header(17, 29));
+  std::string bytes;
+  ReadWholeFile(dir / "good.bin", bytes);
+  std::string crc = bytes, magic = bytes;
+  crc[30] ^= 0x55;
+  magic[5] = 0;
+  WriteFileAtomic(dir / "crc.bin", crc);
+  WriteFileAtomic(dir / "magic.bin", magic);
+  WriteFileAtomic(dir / "short.bin", bytes.substr(0, 20));
+  EXPECT_EQ(Select(), dir / "good.bin");
+  EXPECT_TRUE(prompt.picks.empty());
+}
+
+TEST_F(SelectTest, OneFittingFileIsTakenWithoutAsking) {
+  FileVersion(5);
+  WriteBin(dir / "new.bin", Header(17, 29));
+  WriteBin(dir / "OLD.BIN", Header(1, 16));
+  EXPECT_EQ(Select(), dir / "OLD.BIN");
+  EXPECT_TRUE(prompt.picks.empty());
+}
+
+TEST_F(SelectTest, SeveralFittingFilesGoToTheChooser) {
+  FileVersion(20);
+  WriteBin(dir / "b.bin", Header(17, 29));
+  WriteBin(dir / "a.bin", Header(10, -1));
+  WriteBin(dir / "c.bin", Header(1, 16));
+  prompt.choose = 1;
+  EXPECT_EQ(Select(), dir / "b.bin");
+  ASSERT_EQ(prompt.picks.size(), 1u);
+  EXPECT_EQ(prompt.picks[0].caption, "Выберите файл настройки");
+  EXPECT_EQ(prompt.picks[0].items, (std::vector<std::string>{"a.bin", "b.bin"}));
+  EXPECT_FALSE(prompt.picks[0].allowNew);
+}
+
+TEST_F(SelectTest, CancellingTheChoiceAbortsSilently) {
+  FileVersion(20);
+  WriteBin(dir / "a.bin", Header(17, 29));
+  WriteBin(dir / "b.bin", Header(-1, 29));
+  prompt.cancel = true;
+  EXPECT_THROW(Select(), EAbort);
+  EXPECT_TRUE(prompt.messages.empty());
+}
+
+TEST_F(SelectTest, NoFittingFileNamesTheVersionWhenKnown) {
+  WriteBin(dir / "a.bin", Header(17, 29));
+  struct Case {
+    int32_t version;
+    const char* text;
+  };
+  const Case cases[] = {
+      {40,
+       "Отсуствует файл настройки соединения\r\nдля версии Вашего блока.\r\nВерсия Вашего блока "
+       "40"},
+      {-1, "Отсуствует файл настройки соединения"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    FileVersion(c.version);
+    try {
+      Select();
+      ADD_FAILURE() << "no error";
+    } catch (const EError& e) {
+      EXPECT_STREQ(e.what(), c.text);
+    }
+  }
+  // An empty folder is the same case.
+  std::filesystem::remove(dir / "a.bin");
+  FileVersion(-1);
+  EXPECT_THROW(Select(), EError);
+}
+
+TEST_F(SelectTest, IniFilesCountOnlyWithCtrlShiftAlt) {
+  FileVersion(20);
+  WriteFileAtomic(dir / "expert.ini",
+                  std::string(test::kSettings) + "MinVersion=17\nMaxVersion=29\n");
+  WriteFileAtomic(dir / "qdm_gph.ini", "[METERS]\nRPM=0\n");  // no settings: never a candidate
+  WriteBin(dir / "fallback.bin", Header(1, 16, 1, 0));        // fits any unit
+  struct Case {
+    Modifiers held;
+    bool expert;
+  };
+  const Case cases[] = {{{true, true, true}, true},   {{true, true, false}, false},
+                        {{true, false, true}, false}, {{false, true, true}, false},
+                        {{false, false, false}, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.held.ctrl << c.held.shift << c.held.alt);
+    keyboard.held = c.held;
+    prompt.picks.clear();
+    prompt.choose = 1;
+    const std::string chosen = Select();
+    if (c.expert) {
+      ASSERT_EQ(prompt.picks.size(), 1u);
+      EXPECT_EQ(prompt.picks[0].items, (std::vector<std::string>{"fallback.bin", "expert.ini"}));
+      EXPECT_EQ(chosen, dir / "expert.ini");
+    } else {
+      EXPECT_TRUE(prompt.picks.empty());
+      EXPECT_EQ(chosen, dir / "fallback.bin");
+    }
+  }
+}
+
+TEST_F(SelectTest, CheckingAnIniFileSetsTheUnitSettings) {
+  FileVersion(3);
+  WriteFileAtomic(dir / "x.ini", std::string(test::kSettings) + "MinVersion=1\nMaxVersion=16\n");
+  EXPECT_TRUE(CheckDescriptionFile(ctx, dir / "x.ini"));
+  EXPECT_EQ(ctx.unit.MaxVersion, 16);
+  EXPECT_EQ(ctx.unit.RAM_WRITE, 4);
+  WriteFileAtomic(dir / "bad.ini", "[settings]\nMinVersion=1\n");  // no passwordAddr
+  EXPECT_FALSE(CheckDescriptionFile(ctx, dir / "bad.ini"));
+}
+
+// ---- over the simulated unit ------------------------------------------------
+
+class SelectOverUnitTest : public SelectTest {
+ protected:
+  void Open(test::SimProcess& sim) {
+    ASSERT_TRUE(sim.Running()) << sim.Error();
+    ctx.port.Config().waitAnswerMs = 300;
+    ASSERT_TRUE(ctx.port.OpenDevice(sim.Device(), 19200)) << ctx.port.LastError();
+  }
+};
+
+TEST_F(SelectOverUnitTest, TheUnitsVersionChoosesTheFile) {
+  WriteBin(dir / "new.bin", Header(17, 29));
+  WriteBin(dir / "old.bin", Header(1, 16));
+  struct Case {
+    std::vector<std::string> args;
+    int32_t version;
+    const char* file;
+  };
+  const Case cases[] = {{{}, 17, "new.bin"}, {{"--version", "5"}, 5, "old.bin"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    test::SimProcess sim({.args = c.args});
+    Open(sim);
+    EXPECT_EQ(Select(), dir / c.file);
+    EXPECT_EQ(ctx.UnitVersion, c.version);
+    EXPECT_TRUE(prompt.picks.empty());
+    EXPECT_EQ(sim.WaitForLogLines(2).size(), 2u);  // one version read per file
+    ctx.port.CloseComPort();
+  }
+}
+
+TEST_F(SelectOverUnitTest, ASilentUnitIsNotFound) {
+  // Op-code 40 names no area of the unit: it does not answer.
+  WriteBin(dir / "a.bin", Header(17, 29, 1, 40));
+  test::SimProcess sim;
+  Open(sim);
+  try {
+    Select();
+    FAIL() << "no ENoAnswer";
+  } catch (const ENoAnswer& e) {
+    EXPECT_STREQ(e.what(), "Устройство не обнаружено");
+  }
+}
+
+}  // namespace
+}  // namespace qdm

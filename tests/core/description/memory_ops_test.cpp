@@ -1,0 +1,131 @@
+#include "link/memory_ops.h"
+
+#include <gtest/gtest.h>
+
+#include "core/link/sim_process.h"
+#include "desc_test_support.h"
+
+namespace qdm {
+namespace {
+
+class MemoryOpsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ctx.description = test::Doc(std::string(test::kSettings) + "ADC_READ=7\nCalib_Write=12\n");
+    ASSERT_TRUE(ReadUnitSettings(ctx.description, ctx.unit));
+  }
+  void FileMode() {
+    ctx.scratch = std::make_unique<IniDocument>();
+    ctx.fileOpen = true;
+  }
+  Context ctx;
+};
+
+TEST_F(MemoryOpsTest, AreaNamesResolveToOpCodes) {
+  ctx.unit.EEPROM_READ = -1;  // as if the reader had not set it
+  struct Case {
+    const char* area;
+    Access dir;
+    int32_t op;
+  };
+  const Case cases[] = {
+      {"FLASH", Access::Read, 1},   {"flash", Access::Write, 2},  {"Ram", Access::Read, 3},
+      {"RAM", Access::Write, 4},    {"eeprom", Access::Write, 6}, {"ADC", Access::Read, 7},
+      {"adc", Access::Write, -1},   {"CALIB", Access::Write, 12}, {"CALIB", Access::Read, -1},
+      {"", Access::Read, -1},       {"NOSUCH", Access::Read, -1},
+      {"EEPROM", Access::Read, 5},  // undefined in the settings: found again by key name
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.area << (c.dir == Access::Read ? " read" : " write"));
+    EXPECT_EQ(AreaOpCode(ctx, c.area, c.dir), c.op);
+  }
+}
+
+TEST_F(MemoryOpsTest, AnUndefinedStandardOpCodeStaysUndefined) {
+  ctx.description = test::Doc("[settings]\nFLASH_READ=-1\n");
+  ctx.unit.FLASH_READ = -1;
+  EXPECT_EQ(AreaOpCode(ctx, "FLASH", Access::Read), -1);
+}
+
+TEST_F(MemoryOpsTest, FileModeUsesTheDataSheet) {
+  FileMode();
+  int32_t w = -7;
+  EXPECT_FALSE(ReadWord(ctx, 1, 300, w));  // no key yet
+  EXPECT_EQ(w, -7);
+  EXPECT_TRUE(WriteWord(ctx, 2, 300, 1234));
+  EXPECT_EQ(ctx.scratch->ReadString("DATA_SHEET", "300", ""), "1234");
+  ASSERT_TRUE(ReadWord(ctx, 1, 300, w));
+  EXPECT_EQ(w, 1234);
+  ctx.scratch->WriteString("data_sheet", "301", "garbage");
+  ASSERT_TRUE(ReadWord(ctx, 1, 301, w));
+  EXPECT_EQ(w, 0);
+}
+
+TEST_F(MemoryOpsTest, FileModeStoresWhatTheUnitWouldHold) {
+  FileMode();
+  struct Case {
+    int32_t value;
+    const char* stored;
+  };
+  const Case cases[] = {{70000, "4464"}, {-1, "65535"}, {65535, "65535"}, {0, "0"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    ASSERT_TRUE(WriteWord(ctx, 2, 5, c.value));
+    EXPECT_EQ(ctx.scratch->ReadString("data_sheet", "5", ""), c.stored);
+  }
+}
+
+TEST_F(MemoryOpsTest, UndefinedOpCodeFailsInEitherMode) {
+  int32_t w = 0;
+  EXPECT_FALSE(ReadWord(ctx, -1, 0, w));
+  EXPECT_FALSE(WriteWord(ctx, -1, 0, 1));
+  FileMode();
+  ctx.scratch->WriteString("data_sheet", "0", "5");
+  EXPECT_FALSE(ReadWord(ctx, -1, 0, w));
+  EXPECT_FALSE(WriteWord(ctx, -1, 0, 1));
+  EXPECT_EQ(ctx.scratch->ReadString("data_sheet", "0", ""), "5");
+}
+
+class MemoryOpsOverUnitTest : public MemoryOpsTest {
+ protected:
+  void SetUp() override {
+    MemoryOpsTest::SetUp();
+    ASSERT_TRUE(sim.Running()) << sim.Error();
+    ctx.port.Config().waitAnswerMs = 300;
+    ASSERT_TRUE(ctx.port.OpenDevice(sim.Device(), 19200));
+  }
+  test::SimProcess sim;
+};
+
+TEST_F(MemoryOpsOverUnitTest, ReadsAndWritesWords) {
+  int32_t w = 0;
+  ASSERT_TRUE(ReadWord(ctx, 1, 16, w));
+  EXPECT_EQ(w, 100);
+  ASSERT_TRUE(ReadWord(ctx, 1, 0x11, w));
+  EXPECT_EQ(w, 65535);  // unsigned
+  ASSERT_TRUE(WriteWord(ctx, 2, 20, 70000));
+  ASSERT_TRUE(ReadWord(ctx, 1, 20, w));
+  EXPECT_EQ(w, 4464);  // the low 16 bits went over the wire
+  EXPECT_FALSE(ReadWord(ctx, 40, 0, w));  // an op-code the unit does not know: silence
+}
+
+TEST_F(MemoryOpsOverUnitTest, AccessWordGoesToTheVersionWord) {
+  int32_t w = 0;
+  WriteAccessWord(ctx, 21);
+  ASSERT_TRUE(ReadWord(ctx, 7, 1, w));
+  EXPECT_EQ(w, 21);
+
+  // Not in file mode, and not without VERSION_WRITE.
+  ctx.unit.VERSION_WRITE = -1;
+  WriteAccessWord(ctx, 22);
+  ctx.unit.VERSION_WRITE = 8;
+  ctx.fileOpen = true;
+  ctx.scratch = std::make_unique<IniDocument>();
+  WriteAccessWord(ctx, 23);
+  ctx.fileOpen = false;
+  ASSERT_TRUE(ReadWord(ctx, 7, 1, w));
+  EXPECT_EQ(w, 21);
+}
+
+}  // namespace
+}  // namespace qdm
