@@ -10,9 +10,10 @@ namespace qdm {
 namespace {
 
 constexpr int kMaxArgs = 4;
-// Deeper nesting than any formula a person writes; beyond it the text is
-// refused instead of risking the stack.
-constexpr int kMaxDepth = 500;
+// Far longer than any formula a person writes. The tree is walked
+// recursively, and its depth is bounded by the number of words, so a longer
+// text is refused instead of risking the stack.
+constexpr size_t kMaxWords = 4096;
 
 struct TNode {
   TExprWord* word = nullptr;
@@ -20,6 +21,7 @@ struct TNode {
   int argc = 0;                           // argument slots taken
   bool tooMany = false;
   int fused = -1;  // which argument's record is merged into this one
+  TEvalRoutine fusedRoutine = nullptr;
 };
 
 class TTree {
@@ -30,7 +32,8 @@ class TTree {
   }
 
   int BuildAll() {
-    const int root = Build(0, w_.size(), 0);
+    if (w_.size() > kMaxWords) SyntaxError();
+    const int root = Build(0, w_.size());
     if (root < 0) SyntaxError();
     CheckArgs(root);
     return root;
@@ -42,14 +45,31 @@ class TTree {
     FoldNode(n, varies, constants);
   }
 
+  // Merges one argument's record into its parent's where a fused routine
+  // exists. The merged step then runs after the parent's later arguments,
+  // so those must not be able to change what it reads.
   void Fuse(int n) {
     TNode& p = nodes_[n];
-    if (p.argc == 2 && p.word->IsFunction()) {
+    if (p.word->IsFunction() && p.argc == 2) {
       const TEvalRoutine outer = p.word->Routine();
-      if (CanMerge(p.args[1], outer, false))
+      if (TEvalRoutine r = MergedRoutine(p.args[1], outer, false)) {
         p.fused = 1;
-      else if (CanMerge(p.args[0], outer, true) && !HasEffects(p.args[1]))
-        p.fused = 0;  // the right operand cannot change what the left one reads
+        p.fusedRoutine = r;
+      } else if (!HasEffects(p.args[1])) {
+        if ((r = MergedRoutine(p.args[0], outer, true))) {
+          p.fused = 0;
+          p.fusedRoutine = r;
+        }
+      }
+    } else if (p.word->Routine() == &IfRoutine && p.argc == 3 && !HasEffects(p.args[1]) &&
+               !HasEffects(p.args[2])) {
+      const TNode& c = nodes_[p.args[0]];
+      if (c.argc == 2 && c.word->IsFunction()) {
+        if (TEvalRoutine r = IfCompareRoutine(c.word->Routine())) {
+          p.fused = 0;
+          p.fusedRoutine = r;
+        }
+      }
     }
     for (int i = 0; i < p.argc; ++i) {
       const TNode& c = nodes_[p.args[i]];
@@ -131,10 +151,9 @@ class TTree {
     return e;
   }
 
-  int Operand(size_t b, size_t e, int level) { return b < e ? Build(b, e, level) : -1; }
+  int Operand(size_t b, size_t e) { return b < e ? Build(b, e) : -1; }
 
-  int Build(size_t b, size_t e, int level) {
-    if (++level > kMaxDepth) SyntaxError();
+  int Build(size_t b, size_t e) {
     if (b >= e) return -1;
     while (w_[b] == sp_.leftBracket && w_[e - 1] == sp_.rightBracket && Match(b, e) == e - 1) {
       ++b;
@@ -172,7 +191,7 @@ class TTree {
         int d = 0;
         for (size_t k = q + 1; k <= close; ++k) {
           if (k == close || (d == 0 && w_[k] == sp_.separator)) {
-            AddArg(tree, Operand(partStart, k, level));
+            AddArg(tree, Operand(partStart, k));
             partStart = k + 1;
           } else if (w_[k] == sp_.leftBracket) {
             ++d;
@@ -183,11 +202,11 @@ class TTree {
         q = close + 1;
       }
     } else {
-      const int left = Operand(b, p, level);
+      const int left = Operand(b, p);
       tree = NewNode(w_[p]);
       if (left >= 0) AddArg(tree, left);
       q = NextOperator(p + 1, e, w_[p]->Precedence());
-      const int right = Operand(p + 1, q, level);
+      const int right = Operand(p + 1, q);
       if (right >= 0) AddArg(tree, right);
     }
     while (q < e) {
@@ -196,7 +215,7 @@ class TTree {
       const int node = NewNode(w_[op]);
       AddArg(node, tree);
       q = NextOperator(op + 1, e, w_[op]->Precedence());
-      const int right = Operand(op + 1, q, level);
+      const int right = Operand(op + 1, q);
       if (right >= 0) AddArg(node, right);
       tree = node;
     }
@@ -280,10 +299,10 @@ class TTree {
     x.argc = 0;
   }
 
-  bool CanMerge(int child, TEvalRoutine outer, bool innerIsLeft) const {
+  TEvalRoutine MergedRoutine(int child, TEvalRoutine outer, bool innerIsLeft) const {
     const TNode& c = nodes_[child];
-    return c.argc == 2 && c.word->IsFunction() &&
-           FusedRoutine(c.word->Routine(), outer, innerIsLeft) != nullptr;
+    const bool mergeable = (c.argc == 2 && c.word->IsFunction()) || (c.argc == 1 && c.word == sp_.negate);
+    return mergeable ? FusedRoutine(c.word->Routine(), outer, innerIsLeft) : nullptr;
   }
 
   bool HasEffects(int n) const {
@@ -315,15 +334,21 @@ class TTree {
     const double* args[kMaxArgs] = {nullptr, nullptr, nullptr, nullptr};
     TEvalRoutine routine = x.word->Routine();
     if (x.fused >= 0) {
-      // Same order of evaluation as the two separate records.
-      const TNode& c = nodes_[x.args[x.fused]];
-      if (x.fused == 1) args[2] = Emit(x.args[0]);
-      args[0] = Emit(c.args[0]);
-      args[1] = Emit(c.args[1]);
-      if (x.fused == 0) args[2] = Emit(x.args[1]);
-      routine = FusedRoutine(c.word->Routine(), routine, x.fused == 0);
+      // The merged argument's operands come first, then the parent's other
+      // arguments in order; everything is emitted in the original order.
+      int next = nodes_[x.args[x.fused]].argc;
+      for (int i = 0; i < x.argc; ++i) {
+        if (i == x.fused) {
+          const TNode& c = nodes_[x.args[i]];
+          for (int k = 0; k < c.argc; ++k) args[k] = Emit(c.args[k]);
+        } else {
+          args[next++] = Emit(x.args[i]);
+        }
+      }
+      routine = x.fusedRoutine;
     } else {
       for (int i = 0; i < x.argc; ++i) args[i] = Emit(x.args[i]);
+      if (x.word == sp_.intPower) routine = IntPowerRoutineFor(*args[1]);  // a literal exponent
     }
     TEvalRecord& rec = records_[used_++];
     rec.Routine = routine;

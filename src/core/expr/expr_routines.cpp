@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 #include <random>
+#include <type_traits>
 
 namespace qdm {
 
@@ -11,11 +12,19 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kTolerance = 1e-30;
 
-// Halves go to the even neighbour (the default rounding mode). A value that
-// cannot be rounded to a 64-bit integer (NaN, infinity, too large) makes
-// the whole step "no value", as a failed conversion would.
+// Halves go to the even neighbour. Adding and taking away 2^52 leaves the
+// nearest integer in the default rounding mode, without a library call;
+// beyond 2^52 every double is an integer already.
+inline double RoundHalfEvenInline(double x) {
+  constexpr double k = 4503599627370496.0;
+  if (!(std::fabs(x) < k)) return x;
+  return x >= 0 ? (x + k) - k : (x - k) + k;
+}
+
+// A value that cannot be rounded to a 64-bit integer (NaN, infinity, too
+// large) makes the whole step "no value", as a failed conversion would.
 inline bool RoundToInt64(double x, int64_t& out) {
-  const double r = std::nearbyint(x);
+  const double r = RoundHalfEvenInline(x);
   if (!(r >= -9223372036854775808.0 && r < 9223372036854775808.0)) return false;
   out = static_cast<int64_t>(r);
   return true;
@@ -68,6 +77,24 @@ void FusedLeft(TEvalRecord& rec) {
 template <class Inner, class Outer>
 void FusedRight(TEvalRecord& rec) {
   rec.Result = Outer::F(Arg(rec, 2), Inner::F(Arg(rec, 0), Arg(rec, 1)));
+}
+
+// Unary minus feeding a binary step.
+template <class Outer>
+void NegLeft(TEvalRecord& rec) {
+  rec.Result = Outer::F(-Arg(rec, 0), Arg(rec, 1));
+}
+
+template <class Outer>
+void NegRight(TEvalRecord& rec) {
+  rec.Result = Outer::F(Arg(rec, 1), -Arg(rec, 0));
+}
+
+// "if" whose condition is a comparison: the comparison gives exactly 0 or 1,
+// so its low bits decide as the plain "if" would.
+template <class Compare>
+void IfCompare(TEvalRecord& rec) {
+  rec.Result = Compare::F(Arg(rec, 0), Arg(rec, 1)) != 0 ? Arg(rec, 2) : Arg(rec, 3);
 }
 
 // --- the other routines -----------------------------------------------------
@@ -158,6 +185,8 @@ struct BitXor {
   int64_t operator()(int64_t a, int64_t b) const { return a ^ b; }
 };
 
+}  // namespace
+
 void IfRoutine(TEvalRecord& rec) {
   int64_t c;
   if (!RoundToInt64(Arg(rec, 0), c))
@@ -165,6 +194,8 @@ void IfRoutine(TEvalRecord& rec) {
   else
     rec.Result = (c & 0xFF) != 0 ? Arg(rec, 1) : Arg(rec, 2);
 }
+
+namespace {
 
 template <double (*F)(double)>
 void Unary(TEvalRecord& rec) {
@@ -254,11 +285,18 @@ struct Kernel {
   TEvalRoutine plain;
   TEvalRoutine fusedLeft[10];   // indexed by the outer kernel
   TEvalRoutine fusedRight[10];
+  TEvalRoutine ifCompare;       // null for the arithmetic kernels
 };
+
+template <class Op>
+constexpr bool kIsComparison = !std::is_same_v<Op, OpAdd> && !std::is_same_v<Op, OpSub> &&
+                               !std::is_same_v<Op, OpMul> && !std::is_same_v<Op, OpDiv>;
 
 template <class Inner, class... Outer>
 Kernel MakeKernel() {
-  return Kernel{&Binary<Inner>, {&FusedLeft<Inner, Outer>...}, {&FusedRight<Inner, Outer>...}};
+  TEvalRoutine ifCompare = nullptr;
+  if constexpr (kIsComparison<Inner>) ifCompare = &IfCompare<Inner>;
+  return Kernel{&Binary<Inner>, {&FusedLeft<Inner, Outer>...}, {&FusedRight<Inner, Outer>...}, ifCompare};
 }
 
 #define QDM_FUSE_OUTERS OpAdd, OpSub, OpMul, OpDiv, OpGreater, OpGreaterEq, OpLessEq, OpLess, OpNotEqual, OpEqual
@@ -269,6 +307,16 @@ const Kernel kKernels[] = {
     MakeKernel<OpGreater, QDM_FUSE_OUTERS>(),   MakeKernel<OpGreaterEq, QDM_FUSE_OUTERS>(),
     MakeKernel<OpLessEq, QDM_FUSE_OUTERS>(),    MakeKernel<OpLess, QDM_FUSE_OUTERS>(),
     MakeKernel<OpNotEqual, QDM_FUSE_OUTERS>(),  MakeKernel<OpEqual, QDM_FUSE_OUTERS>(),
+};
+const TEvalRoutine kNegLeft[] = {
+    &NegLeft<OpAdd>,     &NegLeft<OpSub>,  &NegLeft<OpMul>,      &NegLeft<OpDiv>,
+    &NegLeft<OpGreater>, &NegLeft<OpGreaterEq>, &NegLeft<OpLessEq>, &NegLeft<OpLess>,
+    &NegLeft<OpNotEqual>, &NegLeft<OpEqual>,
+};
+const TEvalRoutine kNegRight[] = {
+    &NegRight<OpAdd>,     &NegRight<OpSub>,  &NegRight<OpMul>,      &NegRight<OpDiv>,
+    &NegRight<OpGreater>, &NegRight<OpGreaterEq>, &NegRight<OpLessEq>, &NegRight<OpLess>,
+    &NegRight<OpNotEqual>, &NegRight<OpEqual>,
 };
 #undef QDM_FUSE_OUTERS
 
@@ -294,6 +342,24 @@ void CopyRoutine(TEvalRecord& rec) { rec.Result = *rec.Args[0]; }
 void NegateRoutine(TEvalRecord& rec) { rec.Result = -Arg(rec, 0); }
 void PowerRoutine(TEvalRecord& rec) { rec.Result = std::pow(Arg(rec, 0), Arg(rec, 1)); }
 void IntPowerRoutine(TEvalRecord& rec) { rec.Result = IntPower(Arg(rec, 0), Arg(rec, 1)); }
+
+namespace {
+// The same products, in the same order, as IntPower makes for 2 and 3.
+void SquareRoutine(TEvalRecord& rec) {
+  const double x = Arg(rec, 0);
+  rec.Result = x * x;
+}
+void CubeRoutine(TEvalRecord& rec) {
+  const double x = Arg(rec, 0);
+  rec.Result = x * (x * x);
+}
+}  // namespace
+
+TEvalRoutine IntPowerRoutineFor(double exponent) {
+  if (exponent == 2) return &SquareRoutine;
+  if (exponent == 3) return &CubeRoutine;
+  return &IntPowerRoutine;
+}
 void AssignRoutine(TEvalRecord& rec) {
   // The compiler accepts only a variable as the target, whose cell is writable.
   const double v = Arg(rec, 1);
@@ -312,9 +378,17 @@ TEvalRoutine StringCompareRoutine(std::string_view op) {
   return nullptr;
 }
 
+TEvalRoutine IfCompareRoutine(TEvalRoutine compare) {
+  const int i = KernelIndex(compare);
+  return i < 0 ? nullptr : kKernels[i].ifCompare;
+}
+
 TEvalRoutine FusedRoutine(TEvalRoutine inner, TEvalRoutine outer, bool innerIsLeft) {
-  const int i = KernelIndex(inner), o = KernelIndex(outer);
-  if (i < 0 || o < 0) return nullptr;
+  const int o = KernelIndex(outer);
+  if (o < 0) return nullptr;
+  if (inner == &NegateRoutine) return innerIsLeft ? kNegLeft[o] : kNegRight[o];
+  const int i = KernelIndex(inner);
+  if (i < 0) return nullptr;
   return innerIsLeft ? kKernels[i].fusedLeft[o] : kKernels[i].fusedRight[o];
 }
 

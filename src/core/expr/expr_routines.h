@@ -59,7 +59,15 @@ TEvalRoutine StringCompareRoutine(std::string_view op);
 
 // The routine computing outer(inner(Args[0], Args[1]), Args[2]) when
 // `innerIsLeft`, else outer(Args[2], inner(Args[0], Args[1])); null when
-// the pair has no fused form.
+// the pair has no fused form. For the one-operand inner step "-@" the
+// outer step's other operand is Args[1].
 TEvalRoutine FusedRoutine(TEvalRoutine inner, TEvalRoutine outer, bool innerIsLeft);
+// The routine of "if" whose condition is the comparison `compare`, reading
+// the comparison's operands from Args[0], Args[1] and the two branches from
+// Args[2], Args[3]; null when `compare` is not a comparison.
+TEvalRoutine IfCompareRoutine(TEvalRoutine compare);
+// "^@" with a constant exponent: plain products for the common small powers.
+TEvalRoutine IntPowerRoutineFor(double exponent);
+void IfRoutine(TEvalRecord& rec);
 
 }  // namespace qdm

@@ -127,6 +127,7 @@ TEST_P(ExprUnderSeparator, CompileErrorsCarryTheirMessages) {
       {"random(1)", kTooManyArgs},
       {"5!3", kTooManyArgs},
       {"not -1", kTooManyArgs},
+      {"1 + not 0", kTooManyArgs},  // "not" binds looser than "+" and ends its operand
       {"(1)(2)", "Отсутствует операнд между )("},
       {"(1)2", "Отсутствует операнд между ) и константой/переменной"},
       {"2(1)", "Отсутствует операнд между константой/переменной и ("},
@@ -389,6 +390,16 @@ TEST_F(Expr, MergedArithmeticMatchesPlainArithmetic) {
       {"(a-b)/c", [](double a, double b, double c, double) { return c == 0 ? 0 : (a - b) / c; }},
       {"a*b+c*d", [](double a, double b, double c, double d) { return a * b + c * d; }},
       {"a*2>b+c", [](double a, double b, double c, double) { return a * 2 > b + c ? 1.0 : 0.0; }},
+      {"if(a>b;c;d)", [](double a, double b, double c, double d) { return a > b ? c : d; }},
+      {"if(a<=b+c;a;b)", [](double a, double b, double c, double) { return b + c + 1e-30 >= a ? a : b; }},
+      {"if(a*b;c;d)", [](double a, double b, double c, double d) {
+         const double r = std::nearbyint(a * b);
+         return static_cast<int64_t>(r) % 256 != 0 ? c : d;
+       }},
+      {"(a-b)^2+(c-d)^3", [](double a, double b, double c, double d) {
+         return (a - b) * (a - b) + (c - d) * ((c - d) * (c - d));
+       }},
+      {"-a/10+b*-c", [](double a, double b, double c, double) { return -a / 10 + b * -c; }},
       {"a/b/c/d", [](double a, double b, double c, double d) {
          const double ab = b == 0 ? 0 : a / b;
          const double abc = c == 0 ? 0 : ab / c;
@@ -413,6 +424,16 @@ TEST_F(Expr, AssignmentKeepsItsPlaceInTheOrderOfEvaluation) {
   parser.DefineVariable("x", &x);
   EXPECT_EQ(parser.Evaluate("x*2+(x:=5)"), 7);
   EXPECT_EQ(x, 5);
+}
+
+TEST_F(Expr, OverlongTextIsRefusedRatherThanRecursedInto) {
+  std::string sum = "1";
+  for (int i = 0; i < 1000; ++i) sum += "+1";
+  EXPECT_EQ(parser.Evaluate(sum), 1001);
+  std::string huge = "1";
+  for (int i = 0; i < 5000; ++i) huge += "+1";
+  EXPECT_THROW(parser.AddExpression(huge), EParserException);
+  EXPECT_THROW(parser.CheckSyntax(huge), EParserException);
 }
 
 TEST_F(Expr, UnknownCharactersAreNames) {
