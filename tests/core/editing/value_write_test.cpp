@@ -1,0 +1,207 @@
+#include "editing/value_write.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "../link/sim_process.h"
+#include "../monitor/unit_fixture.h"
+#include "app/context.h"
+#include "app/file_mode.h"
+#include "description/param_loader.h"
+#include "description/value_coding.h"
+#include "link/connection.h"
+#include "util/errors.h"
+
+namespace qdm {
+namespace {
+
+// The description of unit_fixture.h on the simulator, connected by hand so the
+// simulator's log holds exactly the writes of the test.
+struct ValueWriteTest : ::testing::Test {
+  std::unique_ptr<test::SimProcess> sim;
+  Context ctx;
+  test::Recorders rec{ctx};
+  size_t logStart = 0;
+
+  void SetUp() override {
+    sim = std::make_unique<test::SimProcess>(test::SimProcess::Setup{.modelText = test::kModel});
+    ASSERT_TRUE(sim->Running()) << sim->Error();
+    ctx.port.Config().waitAnswerMs = 150;
+    ASSERT_TRUE(ctx.port.OpenDevice(sim->Device(), 19200)) << ctx.port.LastError();
+    IniDocument doc;
+    doc.LoadFromUtf8(test::kDescription);
+    LoadParamsFromDocument(ctx, std::move(doc));
+    ctx.connected = true;
+    ctx.UnitVersion = 17;
+    for (auto& p : ctx.params)
+      if (p->Kind == kSettings && p->Readable) ReadParamValue(ctx, *p);
+    logStart = sim->LogLines().size();
+  }
+  TParamItem& Item(const char* name) { return *ctx.params.FindParam(name); }
+  // Lines the simulator logged since the set-up, writes only.
+  std::vector<std::string> Writes() const {
+    std::vector<std::string> out;
+    auto lines = sim->LogLines();
+    for (size_t i = logStart; i < lines.size(); ++i)
+      if (lines[i].rfind("W ", 0) == 0) out.push_back(lines[i]);
+    return out;
+  }
+  std::string ErrorOf(const std::function<void()>& f) {
+    try {
+      f();
+    } catch (const std::exception& e) {
+      return e.what();
+    }
+    return "";
+  }
+};
+
+TEST_F(ValueWriteTest, AnUnchangedValueWritesNothingWhateverTheLink) {
+  ctx.connected = false;  // not even the link is checked
+  EXPECT_EQ(ErrorOf([&] { SetValue(ctx, Item("LIMIT"), "42"); }), "");
+  EXPECT_EQ(ErrorOf([&] { SetValue(ctx, Item("LIMIT"), "НЕТ ЗНАЧ!"); }), "")
+      << "no value counts as equal to any number";
+  EXPECT_EQ(ErrorOf([&] { SetValue(ctx, Item("LIMIT"), 42.0); }), "");
+  EXPECT_TRUE(Writes().empty());
+}
+
+TEST_F(ValueWriteTest, LimitsAdmitTheBoundsAndNameThemOtherwise) {
+  struct Case {
+    const char* param;
+    const char* input;
+    std::string error;
+  } cases[] = {
+      {"LIMIT", "100", ""},
+      {"LIMIT", "0", ""},
+      {"LIMIT", "100.01", "Некорректное значение!\r\nДопустимое значение от 0 до 100"},
+      {"LIMIT", "-1", "Некорректное значение!\r\nДопустимое значение от 0 до 100"},
+      {"UPPER", "6", "Некорректное значение!\r\nДопустимое значение не более 5"},
+      {"UPPER", "5", ""},
+      {"LOWER", "2.5", "Некорректное значение!\r\nДопустимое значение не менее 3"},
+      {"LOWER", "3", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.param) + " " + c.input);
+    const size_t before = Writes().size();
+    EXPECT_EQ(ErrorOf([&] { SetValue(ctx, Item(c.param), c.input); }), c.error);
+    EXPECT_EQ(Writes().size() > before, c.error.empty());
+  }
+}
+
+TEST_F(ValueWriteTest, EveryCopyIsWrittenAndTheShownValueFollows) {
+  SetValue(ctx, Item("LIMIT"), "77");
+  EXPECT_EQ(Writes(), (std::vector<std::string>{"W op=2 addr=16 data=77 -> ok",
+                                                "W op=6 addr=16 data=77 -> ok"}));
+  EXPECT_EQ(Item("LIMIT").Value, 77);
+  EXPECT_EQ(Item("LIMIT").ValueText, "77");
+  EXPECT_EQ(Item("LIMIT").PrevValue, 42);
+
+  // A copy that cannot be written is passed over without a message.
+  SetValue(ctx, Item("TWO"), "8");
+  EXPECT_EQ(Writes().back(), "W op=2 addr=22 data=8 -> ok");
+  EXPECT_EQ(Writes().size(), 3u);
+
+  // A step arrives as a number and goes the same way.
+  SetValue(ctx, Item("LIMIT"), 78.0);
+  EXPECT_EQ(Writes().back(), "W op=6 addr=16 data=78 -> ok");
+}
+
+TEST_F(ValueWriteTest, RefusalsCarryTheirMessages) {
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+    const char* param;
+    const char* input;
+    std::string error;
+  } cases[] = {
+      {"not connected", [&] { ctx.connected = false; }, "LIMIT", "50",
+       "Ошибка связи с устройством"},
+      {"link lost", [&] { ctx.LinkErrors = ctx.options.LOST_COUNT; }, "LIMIT", "50",
+       "Ошибка связи с устройством"},
+      {"not writable", [] {}, "RO", "9", "Значение параметра изменять нельзя"},
+      {"no copy takes it", [&] { Item("UPPER").Addrs[0].WriteOp = 77; }, "UPPER", "4",
+       "Ошибка записи в устройство"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.arrange();
+    EXPECT_EQ(ErrorOf([&] { SetValue(ctx, Item(c.param), c.input); }), c.error);
+    ctx.connected = true;
+    ctx.LinkErrors = 0;
+  }
+  const std::string bad = ErrorOf([&] { SetValue(ctx, Item("LIMIT"), "abc"); });
+  EXPECT_EQ(bad.front(), '\'');
+  EXPECT_NE(bad.find("' is not a valid floating point value"), std::string::npos) << bad;
+  EXPECT_TRUE(Writes().empty()) << "an unknown op-code is sent but never answered, nothing else";
+}
+
+TEST_F(ValueWriteTest, ARefusedValueIsRefusedAgainNotTakenAsUnchanged) {
+  TParamItem& upper = Item("UPPER");
+  const std::string message = "Некорректное значение!\r\nДопустимое значение не более 5";
+  EXPECT_EQ(ErrorOf([&] { SetValue(ctx, upper, "6"); }), message);
+  EXPECT_EQ(upper.Data[0], 3) << "the item keeps the numbers it had";
+  EXPECT_EQ(upper.ValueText, "3");
+  EXPECT_EQ(ErrorOf([&] { SetValue(ctx, upper, "6"); }), message);
+  EXPECT_TRUE(Writes().empty());
+}
+
+TEST_F(ValueWriteTest, LabelsAreTypedInAnyCase) {
+  TParamItem& mode = Item("MODE");
+  ASSERT_EQ(mode.ValueText, "ON");
+  SetValue(ctx, mode, "off");
+  EXPECT_EQ(Writes().back(), "W op=2 addr=18 data=0 -> ok");
+  EXPECT_EQ(mode.ValueText, "OFF");
+  SetValue(ctx, mode, "1");
+  EXPECT_EQ(Writes().back(), "W op=2 addr=18 data=1 -> ok");
+  EXPECT_NE(ErrorOf([&] { SetValue(ctx, mode, "maybe"); }).find("is not a valid floating"),
+            std::string::npos);
+}
+
+TEST_F(ValueWriteTest, ArraysCheckOnlyTheYOfEachPair) {
+  TParamItem& curve = Item("CURVE");
+  ASSERT_EQ(curve.Data, (std::vector<double>{1, 10, 2, 20}));
+  EXPECT_EQ(ErrorOf([&] { SetValue(ctx, curve, std::vector<double>{1, 60, 2, 20}); }),
+            "Некорректное значение!\r\nДопустимое значение от 0 до 50");
+  EXPECT_EQ(ErrorOf([&] { SetValue(ctx, curve, std::vector<double>{1, 10, 2, NAN}); }), "")
+      << "nothing else changed: no value counts as unchanged";
+  EXPECT_EQ(ErrorOf([&] { SetValue(ctx, curve, std::vector<double>{5, 10, 2, NAN}); }),
+            "Запись пустого значения невозможна");
+  EXPECT_TRUE(Writes().empty());
+
+  SetValue(ctx, curve, std::vector<double>{100, 10, 2, 50});  // X is not limited
+  EXPECT_EQ(Writes(), (std::vector<std::string>{
+                          "W op=2 addr=30 data=100 -> ok", "W op=2 addr=31 data=10 -> ok",
+                          "W op=2 addr=32 data=2 -> ok", "W op=2 addr=33 data=50 -> ok"}));
+  EXPECT_EQ(curve.ValueText, "[МАССИВ]");
+  EXPECT_TRUE(std::isnan(curve.Value));
+
+  SetValue(ctx, curve, "7");  // text means nothing to an array
+  EXPECT_EQ(Writes().size(), 4u);
+}
+
+// File mode: no unit, the words go into the scratch document.
+TEST(ValueWriteFileMode, AChangeIsStoredIntoTheOpenFileWithoutALink) {
+  test::TempDir dir;
+  Context ctx;
+  test::Recorders rec{ctx};
+  ctx.workDir = dir.Path();
+  SetFileOpen(ctx, true);
+  ASSERT_TRUE(ctx.scratch);
+  ctx.scratch->WriteInteger("DATA_SHEET", "16", 42);
+  IniDocument doc;
+  doc.LoadFromUtf8(test::kDescription);
+  LoadParamsFromDocument(ctx, std::move(doc));
+  TParamItem& limit = *ctx.params.FindParam("LIMIT");
+  ASSERT_TRUE(ReadParamValue(ctx, limit));
+  ASSERT_FALSE(ctx.connected);
+
+  SetValue(ctx, limit, "55");
+  EXPECT_EQ(ctx.scratch->ReadInteger("data_sheet", "16", -1), 55);
+  EXPECT_EQ(limit.ValueText, "55");
+  EXPECT_THROW(SetValue(ctx, limit, "101"), EError);
+  EXPECT_EQ(ctx.scratch->ReadInteger("data_sheet", "16", -1), 55);
+}
+
+}  // namespace
+}  // namespace qdm

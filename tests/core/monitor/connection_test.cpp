@@ -1,0 +1,261 @@
+#include "link/connection.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "../link/sim_process.h"
+#include "app/context.h"
+#include "util/errors.h"
+#include "util/text.h"
+#include "unit_fixture.h"
+
+namespace qdm {
+namespace {
+
+std::string WithSettings(std::string description, const std::string& from, const std::string& to) {
+  return ReplaceAll(description, from, to);
+}
+
+struct ConnectTest : ::testing::Test {
+  test::TempDir dir;
+  std::unique_ptr<test::SimProcess> sim;
+  Context ctx;
+  test::Recorders rec{ctx};
+  test::GridViews views;
+
+  void SetUp() override {
+    ctx.programDir = dir.Path();
+    ctx.workDir = dir.Path();
+    ctx.views = &views;
+    ctx.options.WAIT_COM_ANSWER = 200;
+  }
+  void Start(std::vector<std::string> simArgs = {},
+             const std::string& description = test::kDescription) {
+    dir.Write("test.bin", test::PackDescription(description));
+    sim = std::make_unique<test::SimProcess>(
+        test::SimProcess::Setup{.modelText = test::kModel, .args = std::move(simArgs)});
+    ASSERT_TRUE(sim->Running()) << sim->Error();
+    ctx.port.Config().overridePath = sim->Device();
+  }
+  size_t Exchanges() const { return sim->LogLines().size(); }
+  std::vector<std::string> SearchTexts() const {
+    std::vector<std::string> out;
+    for (const std::string& t : rec.view.texts)
+      if (t.rfind("Поиск на ", 0) == 0) out.push_back(t);
+    return out;
+  }
+};
+
+TEST_F(ConnectTest, ConnectAndDisconnectShowEveryStateOfTheLink) {
+  Start();
+  Connect(ctx, true);
+  ASSERT_TRUE(ctx.connected);
+  const ShellState& s = rec.view.last;
+  EXPECT_EQ(rec.view.texts,
+            (std::vector<std::string>{"Поиск на " + sim->Device(), "Чтение идентификаторов блока",
+                                      "", "Чтение калибровок", ""}));
+  EXPECT_EQ(s.lamp, kLampGreen);
+  EXPECT_EQ(s.caption, "QDM-System Конфигуратор 1.7b [" + dir.Path() + "test.bin]");
+  EXPECT_EQ(s.versionText, "TEST UNIT          00042 от 12/05/25 [v.17]");
+  EXPECT_EQ(s.versionHint,
+            "TEST UNIT          00042\r\nДата выпуска: 12/05/25\r\nВерсия прошивки: 17");
+  EXPECT_EQ(ctx.UnitDate, "12/05/25");
+  EXPECT_FALSE(s.connEnabled);
+  EXPECT_TRUE(s.discEnabled);
+  EXPECT_TRUE(s.pSearchEnabled);
+  EXPECT_TRUE(s.saveEnabled);
+  EXPECT_TRUE(s.reReadEnabled);
+  EXPECT_TRUE(s.makeStatEnabled);
+  EXPECT_TRUE(rec.timer.enabled);
+  EXPECT_EQ(rec.view.settingsTab, 1);
+  // The calibrations were read on the way (the link turned sound).
+  EXPECT_EQ(views.grid.cells[1], "42");
+  EXPECT_EQ(views.grid.cells[3], "ON");
+
+  rec.view.texts.clear();
+  Connect(ctx, false);
+  EXPECT_FALSE(ctx.connected);
+  // The count goes to the limit first, which a connected program shows.
+  EXPECT_EQ(rec.view.texts, (std::vector<std::string>{"Ошибка связи с устройством",
+                                                      "Завершение связи", "Нет соединения"}));
+  EXPECT_EQ(s.lamp, kLampRed);
+  EXPECT_EQ(s.caption, "QDM-System Конфигуратор 1.7b");
+  EXPECT_EQ(s.versionText, "");
+  EXPECT_EQ(s.versionHint, "");
+  EXPECT_TRUE(s.connEnabled);
+  EXPECT_FALSE(s.discEnabled);
+  EXPECT_FALSE(s.pSearchEnabled);
+  EXPECT_FALSE(s.saveEnabled);
+  EXPECT_FALSE(rec.timer.enabled);
+  EXPECT_EQ(ctx.params.Count(), 0u);
+  EXPECT_FALSE(ctx.port.PortOpened());
+  EXPECT_EQ(ctx.LinkErrors, 3);
+}
+
+TEST_F(ConnectTest, IdentifyReadsTheIdentityBlockOnlyWhenThereIsOne) {
+  struct Case {
+    const char* name;
+    std::string description;
+    size_t exchanges;
+    const char* versionText;
+  } cases[] = {
+      {"identity block", test::kDescription, 33, "TEST UNIT          00042 от 12/05/25 [v.17]"},
+      {"texts of the description",
+       WithSettings(test::kDescription, "sernumaddr=200",
+                    "sernumaddr=-1\nsernumstr=FIXED\nserdatestr=01-02.03"),
+       1, "FIXED от 01/02/03 [v.17]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start({}, c.description);
+    Connect(ctx, true);
+    ASSERT_TRUE(ctx.connected);
+    // The simulator logs a request before it answers: the log is exact here.
+    const size_t before = Exchanges();
+    EXPECT_TRUE(Identify(ctx));
+    EXPECT_EQ(Exchanges() - before, c.exchanges);
+    EXPECT_EQ(rec.view.last.versionText, c.versionText);
+    Connect(ctx, false);
+    sim.reset();
+  }
+}
+
+TEST_F(ConnectTest, TheSearchTriesEveryPortAndReportsOnlyTheLast) {
+  ctx.options.PORT_PATHS = {dir.Path() + "ttyA", dir.Path() + "ttyB", dir.Path() + "ttyC",
+                            dir.Path() + "ttyD"};
+  try {
+    Connect(ctx, true);
+    FAIL() << "no unit anywhere";
+  } catch (const ENoAnswer& e) {
+    ASSERT_FALSE(ctx.port.LastError().empty());
+    EXPECT_EQ(std::string(e.what()), "Устройство не обнаружено\r\n" + ctx.port.LastError());
+    EXPECT_NE(ctx.port.LastError().find("ttyD"), std::string::npos) << "the last port's reason";
+  }
+  EXPECT_EQ(SearchTexts(), (std::vector<std::string>{"Поиск на COM_1", "Поиск на COM_2",
+                                                     "Поиск на COM_3", "Поиск на COM_4"}));
+  EXPECT_EQ(rec.view.last.stateText, "Нет соединения");
+  EXPECT_EQ(rec.view.last.lamp, kLampRed);
+  EXPECT_TRUE(rec.view.last.connEnabled);
+
+  rec.view.texts.clear();
+  ctx.options.COM_PORT = 7;  // only that one, which the port layer refuses
+  EXPECT_THROW(Connect(ctx, true), ENoAnswer);
+  EXPECT_EQ(SearchTexts(), (std::vector<std::string>{"Поиск на COM_7"}));
+}
+
+TEST_F(ConnectTest, ALargerLostCountIsReachedFirstAndClearedByTheConnection) {
+  ctx.options.LOST_COUNT = 5;
+  ctx.options.PORT_PATHS = {dir.Path() + "none", "", "", ""};
+  ctx.options.COM_PORT = 1;
+  EXPECT_THROW(Connect(ctx, true), ENoAnswer);
+  EXPECT_EQ(ctx.LinkErrors, 5);
+  EXPECT_EQ(rec.view.last.lamp, kLampRed);
+
+  Start();
+  Connect(ctx, true);
+  EXPECT_EQ(ctx.LinkErrors, 0);
+  EXPECT_EQ(rec.view.last.lamp, kLampGreen);
+  EXPECT_EQ(views.grid.cells[1], "42");
+}
+
+TEST_F(ConnectTest, FailuresAfterTheSearchEndDisconnected) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> simArgs;
+    std::string description;
+    std::string message;
+  } cases[] = {
+      // The version read of the description choice is answered, nothing after it.
+      {"identification fails", {"--silence-after", "1"}, test::kDescription,
+       "Ошибка связи с блоком"},
+      {"the description does not load", {},
+       WithSettings(test::kDescription, "demult0=value/10", "demult0=value/(10"), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start(c.simArgs, c.description);
+    try {
+      Connect(ctx, true);
+      ADD_FAILURE() << "connected";
+    } catch (const std::exception& e) {
+      if (!c.message.empty()) {
+        EXPECT_EQ(std::string(e.what()), c.message);
+      }
+    }
+    EXPECT_FALSE(ctx.connected);
+    EXPECT_FALSE(ctx.port.PortOpened());
+    EXPECT_FALSE(rec.timer.enabled);
+    EXPECT_EQ(ctx.params.Count(), 0u);
+    EXPECT_EQ(rec.view.last.stateText, "Нет соединения");
+    EXPECT_EQ(rec.view.last.caption, "QDM-System Конфигуратор 1.7b");
+    sim.reset();
+  }
+}
+
+TEST_F(ConnectTest, SeveralFittingDescriptionsAreChosenByTheUser) {
+  dir.Write("other.bin", test::PackDescription(test::kDescription));
+  Start();
+  EXPECT_THROW(Connect(ctx, true), EAbort) << "cancelled: a silent abort";
+  EXPECT_EQ(rec.prompt.offered, (std::vector<std::string>{"other.bin", "test.bin"}));
+  EXPECT_TRUE(rec.prompt.messages.empty());
+  EXPECT_FALSE(ctx.connected);
+
+  rec.prompt.pick = "other.bin";
+  Connect(ctx, true);
+  EXPECT_TRUE(ctx.connected);
+  EXPECT_EQ(ctx.DescFileName, dir.Path() + "other.bin");
+}
+
+TEST_F(ConnectTest, CheckSameUnitTellsAnotherUnitFromASilentOne) {
+  Start();
+  Connect(ctx, true);
+  ASSERT_TRUE(ctx.connected);
+  EXPECT_TRUE(CheckSameUnit(ctx));
+
+  ctx.UnitVersion = 11;  // the simulator says 17
+  EXPECT_FALSE(CheckSameUnit(ctx));
+  EXPECT_EQ(rec.view.last.stateText, "Подключен другой блок!");
+  EXPECT_EQ(ctx.LinkErrors, 0) << "an answer is no failed exchange";
+
+  ctx.unit.VERSION_READ = -1;
+  const size_t before = Exchanges();
+  EXPECT_FALSE(CheckSameUnit(ctx));
+  EXPECT_EQ(Exchanges(), before) << "no version read defined: no traffic";
+}
+
+TEST_F(ConnectTest, SetLinkErrorsKeepsLampButtonsAndStateLineInStep) {
+  Start();
+  Connect(ctx, true);
+  const ShellState& s = rec.view.last;
+  SetLinkErrors(ctx, 2);
+  EXPECT_EQ(s.lamp, kLampGreen);
+  EXPECT_TRUE(s.saveEnabled);
+  SetLinkErrors(ctx, 9);  // capped at LOST_COUNT
+  EXPECT_EQ(ctx.LinkErrors, 3);
+  EXPECT_EQ(s.lamp, kLampRed);
+  EXPECT_FALSE(s.saveEnabled);
+  EXPECT_FALSE(s.reReadEnabled);
+  EXPECT_EQ(s.stateText, "Ошибка связи с устройством");
+
+  views.grid.cells.clear();
+  ReadCalibrations(ctx);
+  EXPECT_TRUE(views.grid.cells.empty()) << "no re-read while the link is lost";
+
+  SetLinkErrors(ctx, 0);
+  EXPECT_EQ(s.lamp, kLampGreen);
+  EXPECT_EQ(s.stateText, "");
+  EXPECT_EQ(views.grid.cells[1], "42") << "a lost link that turns sound re-reads";
+}
+
+TEST_F(ConnectTest, InFileModeIdentifyShowsTheFileVersion) {
+  ctx.fileOpen = true;
+  ctx.scratch = std::make_unique<IniDocument>();
+  ctx.UnitVersion = 21;
+  EXPECT_FALSE(Identify(ctx));
+  EXPECT_EQ(rec.view.last.versionText, "Файл калибровок версии 21");
+  EXPECT_EQ(rec.view.last.versionHint, "Просмотр и редактирование файла калибровок");
+}
+
+}  // namespace
+}  // namespace qdm

@@ -1,0 +1,113 @@
+// Display controls that remember what the polling tick did to them.
+#pragma once
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "description/param_item.h"
+#include "monitor/display_control.h"
+
+namespace qdm::test {
+
+class FakeGauges : public IDisplayControl {
+ public:
+  DisplayKind Kind() const override { return DisplayKind::GaugeBox; }
+  bool GaugeProgress(const std::string& name, int32_t& p, int32_t& m) const override {
+    auto it = progress.find(name + "_GAUGE");
+    if (it == progress.end()) return false;
+    p = it->second;
+    m = minimum;
+    return true;
+  }
+  void SetGaugeProgress(const std::string& name, int32_t p) override {
+    progress[name + "_GAUGE"] = p;
+    ++progressWrites;
+  }
+  bool GaugeLabel(const std::string& name, std::string& caption) const override {
+    auto it = labels.find(name + "_LABEL");
+    if (it == labels.end()) return false;
+    caption = it->second;
+    return true;
+  }
+  void SetGaugeLabel(const std::string& name, const std::string& caption) override {
+    labels[name + "_LABEL"] = caption;
+    ++labelWrites;
+  }
+  std::map<std::string, int32_t> progress;
+  std::map<std::string, std::string> labels;
+  int32_t minimum = -500;
+  int progressWrites = 0, labelWrites = 0;
+};
+
+class FakeGraph : public IDisplayControl {
+ public:
+  struct Point {
+    double x, y;
+    uint32_t colour;
+  };
+  struct Curve {
+    const TParamDispItem* item;
+    std::vector<Point> points;
+  };
+  DisplayKind Kind() const override { return DisplayKind::Graph; }
+  int FindCurve(const TParamDispItem* item) const override {
+    for (size_t i = 0; i < curves.size(); ++i)
+      if (curves[i].item == item) return static_cast<int>(i);
+    return -1;
+  }
+  size_t MaxPointCount() const override {
+    size_t n = 0;
+    for (const Curve& c : curves) n = std::max(n, c.points.size());
+    return n;
+  }
+  size_t PointCount(int curve) const override { return curves[curve].points.size(); }
+  double PointX(int curve, size_t i) const override { return curves[curve].points[i].x; }
+  void DeleteOldestPoints(size_t last) override {
+    for (Curve& c : curves)
+      c.points.erase(c.points.begin(), c.points.begin() + std::min(last + 1, c.points.size()));
+  }
+  void XAxisRange(double& lo, double& hi) const override {
+    lo = axisLo;
+    hi = axisHi;
+  }
+  void SetXAxisRange(double lo, double hi) override {
+    axisLo = lo;
+    axisHi = hi;
+  }
+  void AppendPoint(int curve, double x, double y, uint32_t colour) override {
+    curves[curve].points.push_back({x, y, colour});
+  }
+  void Repaint() override { ++repaints; }
+  std::vector<Curve> curves;
+  double axisLo = 0, axisHi = 10;
+  int repaints = 0;
+};
+
+// Row 0 holds captions; an empty set shows one more empty row, as the window's grid.
+class FakeStatGrid : public IDisplayControl {
+ public:
+  explicit FakeStatGrid(int columns = 1) : columns_(columns) {
+    AppendRow();
+    AppendRow();
+  }
+  DisplayKind Kind() const override { return DisplayKind::StatGrid; }
+  int RowCount() const override { return static_cast<int>(rows.size()); }
+  std::string CellText(int col, int row) const override { return rows[row][col]; }
+  void SetCell(int col, int row, const std::string& text) override { rows[row][col] = text; }
+  void AppendRow() override {
+    rows.emplace_back(columns_);
+    marks.push_back(false);
+  }
+  void SetRunMark(int row, bool m) override { marks[row] = m; }
+  void SelectRow(int row) override { selected = row; }
+  std::vector<std::vector<std::string>> rows;
+  std::vector<bool> marks;
+  int selected = -1;
+
+ private:
+  int columns_;
+};
+
+}  // namespace qdm::test

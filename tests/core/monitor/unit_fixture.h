@@ -1,0 +1,295 @@
+// Test doubles and a small unit shared by the connection, polling, value write
+// and command-line tests: a description (as INI text and packed ".bin"), the
+// simulator model that matches it, a program folder to put them in, and
+// recording stand-ins for the prompt, the shell view, the polling timer and
+// the display controls.
+#pragma once
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/context.h"
+#include "app/shell.h"
+#include "app/shell_state.h"
+#include "description/desc_container.h"
+#include "description/param_item.h"
+#include "description/param_views.h"
+#include "monitor/display_control.h"
+#include "monitor/polling_cycle.h"
+#include "util/cp1251.h"
+#include "util/ini_document.h"
+
+namespace qdm::test {
+
+// Version 17 at VERSION address 1; image FLASH 16..20; identity at FLASH 200.
+//   LIMIT    FLASH 16, YRANGE 0..100, copies FLASH 16 and EEPROM 16
+//   UPPER    FLASH 17, only an upper limit of 5
+//   MODE     FLASH 18, labels off/on for 0/1
+//   CURVE    an array of 2 (X, Y) pairs at FLASH 30..33, Y in 0..50
+//   RO       ADC 21: an area with a read op-code only
+//   TWO      FLASH 22 and ADC 22: the second copy cannot be written
+//   LOWER    FLASH 23, only a lower limit of 3
+//   SPEED    RAM 1, value/10      TEMP RAM 2, value-40
+inline constexpr const char* kDescription = R"([settings]
+passwordAddr=1
+MinVersion=10
+MaxVersion=20
+MinVersionLoad=10
+MaxVersionLoad=20
+sernumaddr=200
+startaddr=16
+Endaddr=20
+FLASH_READ=1
+FLASH_WRITE=2
+VERSION_READ=7
+VERSION_WRITE=8
+RAM_READ=3
+RAM_WRITE=4
+EEPROM_READ=5
+EEPROM_WRITE=6
+ADC_READ=9
+[Params]
+*Основные=
+LIMIT=Предел
+UPPER=Верхний предел
+MODE=Режим
+CURVE=Кривая
+RO=Только чтение
+TWO=Две копии
+LOWER=Нижний предел
+[Meters]
+SPEED=Скорость
+TEMP=Температура
+[LIMIT]
+YRANGE=0;100
+addr0=16
+addr0base=FLASH
+addr1=16
+addr1base=EEPROM
+[UPPER]
+YRANGE=;5
+addr0=17
+addr0base=FLASH
+[MODE]
+values=0;1
+labels=off;on
+addr0=18
+addr0base=FLASH
+[CURVE]
+type=curve
+item_length=2
+item_count=2
+YRANGE=0;50
+addr0=30
+addr0base=FLASH
+[RO]
+addr0=21
+addr0base=ADC
+[TWO]
+addr0=22
+addr0base=FLASH
+addr1=22
+addr1base=ADC
+[LOWER]
+YRANGE=3;
+addr0=23
+addr0base=FLASH
+[SPEED]
+meas=км/ч
+demult0=value/10
+addr0=1
+addr0base=RAM
+[TEMP]
+meas=°C
+demult0=value-40
+addr0=2
+addr0base=RAM
+)";
+
+inline constexpr const char* kModel = R"([unit]
+name=Test unit
+[areas]
+FLASH=1,2
+RAM=3,4
+EEPROM=5,6
+VERSION=7,8
+ADC=9
+[FLASH]
+16=42
+17=3
+18=1
+19=7
+20=9
+21=5
+22=6
+23=4
+30=1
+31=10
+32=2
+33=20
+[EEPROM]
+16=42
+[ADC]
+21=5
+22=6
+[VERSION]
+1=17
+[RAM]
+1=1234
+2=65
+[identity]
+area=FLASH
+addr=200
+text=TEST UNIT          00042
+date=12.05.25
+)";
+
+// The least a description needs: a settings section and no parameters (the
+// evaluator with pred and the conversion variables comes with its load).
+inline constexpr const char* kBareDescription = R"([settings]
+passwordAddr=1
+startaddr=0
+Endaddr=0
+FLASH_READ=1
+FLASH_WRITE=2
+)";
+
+// The ".bin" container of a description given as UTF-8 INI text; the header
+// takes the version range and version word from its settings section.
+inline std::string PackDescription(const std::string& iniUtf8) {
+  IniDocument doc;
+  doc.LoadFromUtf8(iniUtf8);
+  DescHeader h;
+  h.MinVersion = doc.ReadInteger("settings", "MinVersion", -1);
+  h.MaxVersion = doc.ReadInteger("settings", "MaxVersion", -1);
+  h.versionAddr = doc.ReadInteger("settings", "passwordAddr", -1);
+  h.versionOp = doc.ReadInteger("settings", "VERSION_READ", -1);
+  return EncodeDescription(h, Utf8ToCp1251(iniUtf8));
+}
+
+// A temporary folder that is removed with the object.
+class TempDir {
+ public:
+  TempDir() {
+    std::string t = std::filesystem::temp_directory_path().string() + "/qdm-test-XXXXXX";
+    if (mkdtemp(t.data())) path_ = t + "/";
+  }
+  ~TempDir() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& Path() const { return path_; }
+  std::string Write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(path_ + name, std::ios::binary) << bytes;
+    return path_ + name;
+  }
+  std::string Read(const std::string& name) const {
+    std::ifstream f(path_ + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+  }
+
+ private:
+  std::string path_;
+};
+
+class RecordingPrompt : public IPrompt {
+ public:
+  void ShowMessage(const std::string& text, MessageKind) override { messages.push_back(text); }
+  Answer Ask(const std::string& text, Buttons, MessageKind) override {
+    questions.push_back(text);
+    return answer;
+  }
+  bool PickName(const std::string&, const std::vector<std::string>& items, bool,
+                std::string& chosen) override {
+    offered = items;
+    if (pick.empty()) return false;
+    chosen = pick;
+    return true;
+  }
+  std::vector<std::string> messages, questions, offered;
+  Answer answer = Answer::Cancel;
+  std::string pick;
+};
+
+// Keeps every state line text in order, and the latest shell state.
+class RecordingView : public IShellView {
+ public:
+  void StateChanged(const ShellState& s) override {
+    if (s.stateText != last.stateText) texts.push_back(s.stateText);
+    last = s;
+  }
+  void ProcessEvents() override {
+    if (onEvents) onEvents();
+  }
+  void ShowSettingsTab() override { ++settingsTab; }
+  std::vector<std::string> texts;
+  ShellState last;
+  int settingsTab = 0;
+  std::function<void()> onEvents;
+};
+
+class FakeTimer : public IPollTimer {
+ public:
+  void SetEnabled(bool e) override {
+    enabled = e;
+    history.push_back(e);
+  }
+  bool Enabled() const override { return enabled; }
+  bool enabled = false;
+  std::vector<bool> history;
+};
+
+class ExpertKeyboard : public IKeyboard {
+ public:
+  Modifiers Current() const override { return {true, true, true}; }
+};
+
+// A value grid: remembers the text of each row.
+class FakeGrid : public IDisplayControl {
+ public:
+  explicit FakeGrid(DisplayKind kind = DisplayKind::SettingGrid) : kind_(kind) {}
+  DisplayKind Kind() const override { return kind_; }
+  void SetCellText(int row, const std::string& text) override {
+    cells[row] = text;
+    ++writes;
+  }
+  std::map<int, std::string> cells;
+  int writes = 0;
+
+ private:
+  DisplayKind kind_;
+};
+
+// Views that put every settings and diagnostics parameter on a grid row, as
+// the window's pages do, so re-reads have something to refresh.
+class GridViews : public IParamViews {
+ public:
+  void BuildPages(ParamList& params, uint8_t kind) override {
+    int row = 1;
+    for (auto& p : params)
+      if (p->Kind == kind && !p->IsHeader()) p->AddDisplay(&grid, row++);
+  }
+  FakeGrid grid;
+};
+
+// Installs the recording stand-ins into a Context for the object's lifetime.
+struct Recorders {
+  explicit Recorders(Context& ctx) {
+    ctx.prompt = &prompt;
+    ctx.view = &view;
+    ctx.pollTimer = &timer;
+  }
+  RecordingPrompt prompt;
+  RecordingView view;
+  FakeTimer timer;
+};
+
+}  // namespace qdm::test
