@@ -64,7 +64,7 @@ TEST(ValueText, ParseNumberIsLenientAboutSeparators) {
   const Case cases[] = {{"1,5", 1.5}, {"1.5", 1.5},  {" 7 ", 7},    {"-2.25", -2.25},
                         {"+5", 0.5},  {"12a3", 12.3}, {"1e5", 1.5}, {"5.", 5},
                         {".5", 0.5},  {"-.5", -0.5},  {"007", 7},   {"1 5", 1.5},
-                        {"--5", -0.5}};
+                        {"--5", -0.5}, {"12д3", 12.3}};
   for (char sep : {'.', ','}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(testing::Message() << c.text << " with '" << sep << "'");
