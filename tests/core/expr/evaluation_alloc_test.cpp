@@ -1,38 +1,12 @@
 // Evaluation runs for every conversion on every polling cycle, so it must
-// not touch the heap. The global allocation functions of this test program
-// are replaced by counting ones to prove it.
+// not touch the heap. The allocation functions of this test program count
+// (counting_allocator.cpp) to prove it.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-#include <string>
+#include <iterator>
 
+#include "counting_allocator.h"
 #include "expr/expression_parser.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-
-void* CountedAlloc(std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(n != 0 ? n : 1);
-}
-}  // namespace
-
-void* operator new(std::size_t n) {
-  if (void* p = CountedAlloc(n)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-  if (void* p = CountedAlloc(n)) return p;
-  throw std::bad_alloc();
-}
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return CountedAlloc(n); }
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return CountedAlloc(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace qdm {
 namespace {
@@ -62,11 +36,11 @@ TEST(ExprEvaluation, AllocatesNothing) {
       "undefined_name:=a*2",
   };
   int indices[std::size(texts)];
-  const long beforeCompiling = gAllocations.load();
+  const long beforeCompiling = test::AllocationCount();
   for (size_t i = 0; i < std::size(texts); ++i) indices[i] = parser.AddExpression(texts[i]);
-  ASSERT_GT(gAllocations.load(), beforeCompiling) << "the counter must see the compiler's allocations";
+  ASSERT_GT(test::AllocationCount(), beforeCompiling) << "the counter must see the compiler's allocations";
 
-  const long before = gAllocations.load();
+  const long before = test::AllocationCount();
   double sum = 0;
   for (int round = 0; round < 100; ++round) {
     a[0] = a[1];
@@ -78,7 +52,7 @@ TEST(ExprEvaluation, AllocatesNothing) {
       sum += parser.Value();
     }
   }
-  EXPECT_EQ(gAllocations.load() - before, 0);
+  EXPECT_EQ(test::AllocationCount() - before, 0);
   EXPECT_TRUE(sum == sum || sum != sum);  // keeps the loop from being discarded
 }
 
