@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QScreen>
 #include <QScrollArea>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -146,16 +147,25 @@ void TVrlSysForm::LoadOptions() {
   }
   resize(o.WIDTH, o.HEIGHT);
   SetSettingPanelWidth(o.PARAM_WIDTH);
-  const int gauges = std::max(0, o.GAUGES_HEIGHT);
-  Splitter2->setSizes({std::max(1, Splitter2->height() - gauges - kSplitterWidth), gauges});
+  gaugesHeight_ = std::max(0, o.GAUGES_HEIGHT);
+  ApplyPanelSizes();
 }
 
 void TVrlSysForm::SetSettingPanelWidth(int width) {
-  // The splitter keeps its children's minimum widths, whatever is asked.
-  const int total = centralWidget()->width() - kSplitterWidth;
-  width =
-      std::clamp(width, kSettingMinWidth, std::max(kSettingMinWidth, total - kIndicatorMinWidth));
-  Splitter1->setSizes({width, std::max(kIndicatorMinWidth, total - width)});
+  settingWidth_ = width;
+  ApplyPanelSizes();
+}
+
+void TVrlSysForm::ApplyPanelSizes() {
+  if (!Splitter1->isVisible()) return;  // before the first show the splitters have no size yet
+  // The splitters keep their children's minimum sizes, whatever is asked.
+  const int across = Splitter1->width() - kSplitterWidth;
+  const int left = std::clamp(settingWidth_, kSettingMinWidth,
+                              std::max(kSettingMinWidth, across - kIndicatorMinWidth));
+  Splitter1->setSizes({left, across - left});
+  const int down = Splitter2->height() - kSplitterWidth;
+  const int gauges = std::clamp(gaugesHeight_, 0, std::max(0, down - MetGrid->minimumHeight()));
+  Splitter2->setSizes({down - gauges, gauges});
 }
 
 void TVrlSysForm::FitToScreen(const QSize& screen) {
@@ -165,6 +175,14 @@ void TVrlSysForm::FitToScreen(const QSize& screen) {
     SetSettingPanelWidth(width() - kIndicatorMinWidth - kSplitterWidth);
   }
   if (screen.height() < height()) resize(width(), screen.height());
+}
+
+void TVrlSysForm::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (event->spontaneous() || panelsPlaced_) return;
+  panelsPlaced_ = true;
+  ApplyPanelSizes();
+  FitGridColumns(*MetGrid, ctx_.options.VALCOLWIDTH);
 }
 
 void TVrlSysForm::closeEvent(QCloseEvent* event) {
@@ -222,7 +240,7 @@ void TVrlSysForm::SettingsBtnClick() {
 bool TVrlSysForm::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Resize) {
     if (watched == SettingPageControl) PlaceLogoPanel();
-    if (watched == MetGrid) FitGridColumns(*MetGrid, ctx_.options.VALCOLWIDTH);
+    if (watched == MetGrid->viewport()) FitGridColumns(*MetGrid, ctx_.options.VALCOLWIDTH);
   }
   return QMainWindow::eventFilter(watched, event);
 }

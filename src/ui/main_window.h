@@ -119,6 +119,7 @@ class TVrlSysForm : public QMainWindow, public IGaugeOwner {
 
  protected:
   void setVisible(bool visible) override;
+  void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -132,6 +133,7 @@ class TVrlSysForm : public QMainWindow, public IGaugeOwner {
   void LoadOptions();
   void SaveOptions();
   void SetSettingPanelWidth(int width);
+  void ApplyPanelSizes();
   void PlaceLogoPanel();
 
   StartUp start_;
@@ -142,6 +144,10 @@ class TVrlSysForm : public QMainWindow, public IGaugeOwner {
   QFont metGridDesignFont_;
   QFont statGridDesignFont_;
   bool shown_ = false;
+  // Panel sizes wait here until the splitters have their real size (first show).
+  int settingWidth_ = 415;
+  int gaugesHeight_ = 25;
+  bool panelsPlaced_ = false;
 };
 
 }  // namespace qdm::ui

@@ -135,7 +135,7 @@ void TVrlSysForm::BuildControlPanel() {
   ReReadBtn = ToolButton(p, "ReReadBtn", QStyle::SP_BrowserReload, "Считать параметры из БУ");
   PSearchBtn = ToolButton(p, "PSearchBtn", QStyle::SP_FileDialogContentsView, "Поиск параметра");
   SettingsBtn = ToolButton(p, "SettingsBtn", QStyle::SP_FileDialogDetailedView, "Настройки");
-  NewDiagWindow = ToolButton(p, "NewDiagWindow", QStyle::SP_TitleBarNormalButton,
+  NewDiagWindow = ToolButton(p, "NewDiagWindow", QStyle::SP_TitleBarMaxButton,
                              "Открыть новое окно динамических данных");
   WindowBtn = Named(new QToolButton(p), "WindowBtn");
   WindowBtn->setAutoRaise(true);
@@ -146,7 +146,7 @@ void TVrlSysForm::BuildControlPanel() {
   ClearGraphsBtn = ToolButton(p, "ClearGraphsBtn", QStyle::SP_TrashIcon, "Очистить графики");
   GraphsStopBtn = ToolButton(p, "GraphsStopBtn", QStyle::SP_MediaPause, "Остановить графики");
   GraphsStopBtn->setCheckable(true);
-  HelpBtn = ToolButton(p, "HelpBtn", QStyle::SP_DialogHelpButton, "Помошь");
+  HelpBtn = ToolButton(p, "HelpBtn", QStyle::SP_MessageBoxQuestion, "Помошь");
   HelpBtn->setPopupMode(QToolButton::InstantPopup);
   HelpBtn->setStyleSheet("QToolButton::menu-indicator { image: none; }");
 
@@ -250,11 +250,12 @@ QWidget* TVrlSysForm::BuildIndicatorPanel() {
   MetGrid->setPalette(info);
   GaugeBox = ScrollBox(Splitter2, "GaugeBox");
   GaugeBox->setToolTip(U("Двойной щелчок - изменить набор"));
+  GaugeBox->setMinimumHeight(20);  // an empty strip is 20 high
   Splitter2->addWidget(MetGrid);
   Splitter2->addWidget(GaugeBox);
   Splitter2->setStretchFactor(0, 1);
   Splitter2->setStretchFactor(1, 0);
-  MetGrid->installEventFilter(this);
+  MetGrid->viewport()->installEventFilter(this);
   auto* metersLayout = new QVBoxLayout(MetersTab);
   metersLayout->setContentsMargins(0, 0, 0, 0);
   metersLayout->addWidget(Splitter2);

@@ -63,7 +63,10 @@ struct Fixture : ::testing::Test {
 
 TEST(GridButtonGeometry, LowerHalfStartsAtTheMiddleOfTheCell) {
   const QRect cell(100, 10, 21, 19);  // rows 10..28, middle (10 + 29) / 2 = 19
-  const struct { int y; bool lower; } cases[] = {{10, false}, {18, false}, {19, true}, {28, true}};
+  const struct {
+    int y;
+    bool lower;
+  } cases[] = {{10, false}, {18, false}, {19, true}, {28, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.y);
     EXPECT_EQ(IsLowerHalf(cell, c.y), c.lower);

@@ -19,7 +19,10 @@ TEST(DropDownGeometry, PlacedUnderTheCellWithItsRightEdgeAligned) {
 
 TEST(DropDownGeometry, GoesAboveWhenLessThanTwoItemsStayVisibleBelow) {
   const QRect work(0, 0, 1280, 800);
-  const struct { int top; int y; } cases[] = {
+  const struct {
+    int top;
+    int y;
+  } cases[] = {
       {749, 800 - 132},  // 32 pixels stay below: under the cell, pushed up into the area
       {750, 750 - 132},  // 31 pixels: above the cell
       {780, 780 - 132},

@@ -42,7 +42,9 @@ std::vector<std::string> Describe(const std::vector<TPagePlan>& pages) {
 
 TEST(PagePlan, ParametersBeforeTheFirstHeaderGoToTheFirstPage) {
   ParamList list;
-  Fill(list, {{1, "A", "Альфа"}, {1, "B", "Бета", false, "ВЫКЛ;ВКЛ"}, {1, "", "*Группа"},
+  Fill(list, {{1, "A", "Альфа"},
+              {1, "B", "Бета", false, "ВЫКЛ;ВКЛ"},
+              {1, "", "*Группа"},
               {1, "C", "Гамма", true}});
   EXPECT_EQ(Describe(PlanPages(list, kSettings)),
             (std::vector<std::string>{"Все настройки | Альфа:1 Бета:2", "*Группа | Гамма:3"}));
@@ -64,7 +66,9 @@ TEST(PagePlan, AHeaderEqualToTheCurrentPageIsARow) {
 
 TEST(PagePlan, DiagnosticsHaveTheirOwnFirstPageAndNoArrayButtons) {
   ParamList list;
-  Fill(list, {{1, "S", "Настройка"}, {2, "D", "Счётчик", true}, {2, "E", "Ошибка", true, "НЕТ;ЕСТЬ"},
+  Fill(list, {{1, "S", "Настройка"},
+              {2, "D", "Счётчик", true},
+              {2, "E", "Ошибка", true, "НЕТ;ЕСТЬ"},
               {3, "M", "Обороты"}});
   EXPECT_EQ(Describe(PlanPages(list, kDiagnostics)),
             (std::vector<std::string>{"Вся диагностика | Счётчик:1 Ошибка:2"}));

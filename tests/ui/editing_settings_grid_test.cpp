@@ -105,7 +105,12 @@ TEST_F(SettingGridTest, RowsShowCaptionValueAndButtonKind) {
 }
 
 TEST_F(SettingGridTest, ArrowAndKeypadKeysRunTheRowsAction) {
-  const struct { int row; int key; Qt::KeyboardModifiers mods; const char* logged; } cases[] = {
+  const struct {
+    int row;
+    int key;
+    Qt::KeyboardModifiers mods;
+    const char* logged;
+  } cases[] = {
       {1, Qt::Key_Right, Qt::NoModifier, "up A"},
       {1, Qt::Key_Plus, Qt::KeypadModifier, "up A"},
       {1, Qt::Key_Left, Qt::NoModifier, "down A"},
@@ -263,7 +268,8 @@ TEST_F(SettingGridTest, TheListButtonOpensOnReleaseAndChoosingCommitsTheLabel) {
   ASSERT_EQ(list->count(), 2);
   EXPECT_EQ(list->currentItem()->text(), "ВЫКЛ");  // the shown value is selected
   const QRect cell = grid->CellRect(1, 2);
-  const QPoint cellRight = vp->mapToGlobal(QPoint(cell.x() + cell.width(), cell.y() + cell.height()));
+  const QPoint cellRight =
+      vp->mapToGlobal(QPoint(cell.x() + cell.width(), cell.y() + cell.height()));
   EXPECT_EQ(editor.DropDown().geometry().right() + 1, cellRight.x());
   EXPECT_EQ(editor.DropDown().geometry().top(), cellRight.y());
 

@@ -100,8 +100,12 @@ TEST_F(MeterGridTest, ColumnWidthsFollowTheClientWidth) {
 }
 
 TEST(GridLook, CellRoles) {
-  const struct { int col, row; bool marked, focused; CellRole role; } cases[] = {
-      {1, 0, true, true, CellRole::Heading}, {0, 3, true, true, CellRole::Fixed},
+  const struct {
+    int col, row;
+    bool marked, focused;
+    CellRole role;
+  } cases[] = {
+      {1, 0, true, true, CellRole::Heading},   {0, 3, true, true, CellRole::Fixed},
       {1, 3, true, true, CellRole::Highlight}, {1, 3, true, false, CellRole::Plain},
       {1, 3, false, true, CellRole::Plain},
   };

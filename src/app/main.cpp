@@ -1,0 +1,58 @@
+// qdm-config: the configurator's main window.
+//   qdm-config [--dir FOLDER] [--port DEVICE] [--screenshot FILE.png] [CONNECT]
+// --screenshot saves a picture of the window once it is up and quits (for the docs).
+#include <QApplication>
+#include <QStringList>
+#include <QTimer>
+#include <clocale>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+#include "app/program_dir.h"
+#include "app/shell_state.h"
+#include "ui/main_window.h"
+#include "util/text.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  // Qt adopts the user's locale; the core formats and parses numbers itself
+  // and takes the decimal separator from LocaleDecimalSeparator.
+  std::setlocale(LC_NUMERIC, "C");
+  QApplication::setApplicationName(QString::fromUtf8(qdm::kApplicationTitle));
+
+  std::vector<std::string> args;
+  QString screenshot;
+  const QStringList qtArgs = QApplication::arguments();  // Qt's own options removed
+  for (qsizetype i = 1; i < qtArgs.size(); ++i) {
+    if (qtArgs[i] == "--screenshot" && i + 1 < qtArgs.size())
+      screenshot = qtArgs[++i];
+    else
+      args.push_back(qtArgs[i].toStdString());
+  }
+  const qdm::CommandLine cl = qdm::ParseCommandLine(args);
+  if (!cl.error.empty() || !cl.unknown.empty()) {
+    const std::string why = cl.error.empty() ? "unknown option " + cl.unknown.front() : cl.error;
+    std::fprintf(stderr,
+                 "qdm-config: %s\nusage: qdm-config [--dir FOLDER] [--port DEVICE] [CONNECT]\n",
+                 why.c_str());
+    return 2;
+  }
+
+  qdm::ui::StartUp start;
+  start.programDir = qdm::ResolveProgramDir(cl.dir);
+  start.workDir = qdm::CurrentDir();
+  start.portOverride = cl.port;
+  start.optionsPath = qdm::DefaultOptionsPath();
+  start.connectAtStart = cl.connect;
+
+  qdm::ui::TVrlSysForm window(start);
+  window.Ctx().decimalSeparator = qdm::LocaleDecimalSeparator();
+  window.show();
+  if (!screenshot.isEmpty()) {
+    QTimer::singleShot(1500, &window,
+                       [&] { QApplication::exit(window.grab().save(screenshot) ? 0 : 1); });
+  }
+  return app.exec();
+}

@@ -1,0 +1,133 @@
+#include "app/file_mode.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/context.h"
+#include "util/atomic_file.h"
+
+namespace qdm {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Counts the view's notifications and keeps the last state it was shown.
+class RecordingView : public IShellView {
+ public:
+  void StateChanged(const ShellState& s) override {
+    last = s;
+    ++calls;
+  }
+  ShellState last;
+  int calls = 0;
+};
+
+class FileMode : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("qdm-filemode-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    ctx_.workDir = dir_.string() + "/";
+    ctx_.view = &view_;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string Scratch() const { return (dir_ / "tempqdm.ini").string(); }
+  std::string ScratchBytes() const {
+    std::string bytes;
+    EXPECT_TRUE(ReadWholeFile(Scratch(), bytes));
+    return bytes;
+  }
+
+  fs::path dir_;
+  Context ctx_;
+  RecordingView view_;
+};
+
+TEST_F(FileMode, OpeningCreatesAnEmptyScratchFileAndClosingEmptiesIt) {
+  // A leftover of an earlier run must not show through.
+  ASSERT_TRUE(WriteFileAtomic(Scratch(), "[data_sheet]\n100=5\n"));
+
+  SetFileOpen(ctx_, true);
+  ASSERT_TRUE(ctx_.scratch);
+  EXPECT_TRUE(ctx_.fileOpen);
+  EXPECT_EQ(ctx_.scratch->FileName(), Scratch());
+  EXPECT_EQ(ScratchBytes(), "");
+  EXPECT_FALSE(ctx_.scratch->SectionExists("data_sheet"));
+
+  ctx_.scratch->WriteInteger("data_sheet", "100", 7);
+  ASSERT_TRUE(ctx_.scratch->Save());
+  EXPECT_NE(ScratchBytes(), "");
+
+  SetFileOpen(ctx_, false);
+  EXPECT_FALSE(ctx_.scratch);
+  EXPECT_FALSE(ctx_.fileOpen);
+  EXPECT_TRUE(fs::exists(Scratch()));
+  EXPECT_EQ(ScratchBytes(), "");
+}
+
+TEST_F(FileMode, RequestingTheCurrentStateDoesNothing) {
+  SetFileOpen(ctx_, false);
+  EXPECT_EQ(view_.calls, 0);
+  EXPECT_FALSE(fs::exists(Scratch()));
+
+  SetFileOpen(ctx_, true);
+  ctx_.scratch->WriteString("data_sheet", "1", "2");
+  const int calls = view_.calls;
+  SetFileOpen(ctx_, true);  // must not empty the open file
+  EXPECT_EQ(view_.calls, calls);
+  EXPECT_TRUE(ctx_.scratch->ValueExists("data_sheet", "1"));
+}
+
+TEST_F(FileMode, ButtonsFollowTheFileState) {
+  SetFileOpen(ctx_, true);
+  EXPECT_GT(view_.calls, 0);
+  EXPECT_TRUE(view_.last.saveEnabled);
+  EXPECT_TRUE(view_.last.closeEnabled);
+  EXPECT_TRUE(view_.last.reReadEnabled);
+  EXPECT_TRUE(view_.last.makeGraphEnabled);
+  EXPECT_TRUE(view_.last.loadStatEnabled);
+
+  SetFileOpen(ctx_, false);
+  EXPECT_FALSE(view_.last.saveEnabled);
+  EXPECT_FALSE(view_.last.closeEnabled);
+  EXPECT_FALSE(view_.last.reReadEnabled);
+  EXPECT_FALSE(view_.last.makeGraphEnabled);
+  EXPECT_FALSE(view_.last.loadGraphsEnabled);
+}
+
+TEST_F(FileMode, UpdateButtonsRule) {
+  struct Case {
+    bool connected, fileOpen;
+    int32_t linkErrors;
+    bool saveAndReRead, makeAndLoad;
+  };
+  // LOST_COUNT is 3: two failed exchanges keep the link sound, three lose it.
+  const Case cases[] = {
+      {false, false, 0, false, false}, {true, false, 0, true, true}, {true, false, 2, true, true},
+      {true, false, 3, false, true},   {false, true, 3, true, true}, {true, true, 3, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "connected " << c.connected << " file " << c.fileOpen
+                                      << " errors " << c.linkErrors);
+    ctx_.connected = c.connected;
+    ctx_.fileOpen = c.fileOpen;
+    ctx_.LinkErrors = c.linkErrors;
+    UpdateButtons(ctx_);
+    EXPECT_EQ(view_.last.saveEnabled, c.saveAndReRead);
+    EXPECT_EQ(view_.last.reReadEnabled, c.saveAndReRead);
+    EXPECT_EQ(view_.last.closeEnabled, c.fileOpen);
+    EXPECT_EQ(view_.last.makeGraphEnabled, c.makeAndLoad);
+    EXPECT_EQ(view_.last.loadGraphsEnabled, c.makeAndLoad);
+    EXPECT_EQ(view_.last.makeStatEnabled, c.makeAndLoad);
+    EXPECT_EQ(view_.last.loadStatEnabled, c.makeAndLoad);
+  }
+}
+
+}  // namespace
+}  // namespace qdm

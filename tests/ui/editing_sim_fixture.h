@@ -1,0 +1,157 @@
+// A connected program without the main window: the core's Context on the unit
+// simulator with the demo unit, and the GUI's own views of it (settings and
+// diagnostics page controls, the meters grid, the settings editor with the
+// program's value entry). Messages are recorded instead of shown, and the grid
+// buttons' auto-repeat runs on a hand-driven timer.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../core/link/sim_process.h"
+#include "app/context.h"
+#include "editing_test_support.h"
+#include "link/connection.h"
+#include "ui/editing/pages_builder.h"
+#include "ui/editing/settings_editor.h"
+#include "ui/editing/settings_grid.h"
+#include "ui/monitor/gui_param_views.h"
+#include "ui/monitor/meter_grid.h"
+#include "ui_test_support.h"
+
+namespace qdm::ui::test {
+
+class RecordingPrompt : public IPrompt {
+ public:
+  void ShowMessage(const std::string& text, MessageKind) override { messages.push_back(text); }
+  Answer Ask(const std::string& text, Buttons, MessageKind) override {
+    messages.push_back(text);
+    return answer;
+  }
+  bool PickName(const std::string&, const std::vector<std::string>& items, bool,
+                std::string& chosen) override {
+    if (items.empty()) return false;
+    chosen = items.front();
+    return true;
+  }
+  std::vector<std::string> messages;
+  Answer answer = Answer::Cancel;
+};
+
+class RecordingView : public IShellView {
+ public:
+  void StateChanged(const ShellState& state) override {
+    last = state;
+    if (texts.empty() || texts.back() != state.stateText) texts.push_back(state.stateText);
+  }
+  ShellState last;
+  std::vector<std::string> texts;
+};
+
+// The demo unit on the simulator and a program folder holding the demo
+// descriptions (copied, so nothing is written beside the build's programs).
+class DemoUnit {
+ public:
+  explicit DemoUnit(std::vector<std::string> simArgs = {}) {
+    namespace fs = std::filesystem;
+    for (const char* name : {"qdm-demo.bin", "qdm-demo-old.bin"})
+      fs::copy_file(fs::path(QDM_BIN_DIR) / name, fs::path(dir.Dir()) / name);
+    qdm::test::SimProcess::Setup setup;
+    setup.modelPath = std::string(QDM_SOURCE_DIR) + "/demo/demo-unit.ini";
+    setup.args = std::move(simArgs);
+    sim = std::make_unique<qdm::test::SimProcess>(setup);
+  }
+  // The simulator's log lines that start with `prefix` ("W op=2 addr=0").
+  std::vector<std::string> Lines(const std::string& prefix) const {
+    std::vector<std::string> out;
+    for (const std::string& l : sim->LogLines())
+      if (l.rfind(prefix, 0) == 0) out.push_back(l);
+    return out;
+  }
+
+  TempDir dir;
+  std::unique_ptr<qdm::test::SimProcess> sim;
+};
+
+class ConnectedViews : public ::testing::Test {
+ protected:
+  explicit ConnectedViews(std::vector<std::string> simArgs = {}) : unit(std::move(simArgs)) {
+    auto* layout = new QVBoxLayout(&window);
+    settingPages = new QTabWidget(&window);
+    diagPages = new QTabWidget(&window);
+    metGrid = new TMeterGrid(&window);
+    layout->addWidget(settingPages);
+    layout->addWidget(diagPages);
+    layout->addWidget(metGrid);
+    TViewTargets targets;
+    targets.settingPanel = &window;
+    targets.settingPages = settingPages;
+    targets.diagPages = diagPages;
+    targets.metGrid = metGrid;
+    targets.showDiagnostics = [this](bool visible) { diagnosticsShown = visible; };
+    targets.gridLook = [this] { return TGridLook{window.font(), Qt::black, 90, 19}; };
+    views = std::make_unique<TGuiParamViews>(editor, std::move(targets));
+
+    ctx.programDir = unit.dir.Dir();
+    ctx.workDir = unit.dir.Dir();
+    ctx.options.WAIT_COM_ANSWER = 300;
+    ctx.prompt = &prompt;
+    ctx.view = &view;
+    ctx.views = views.get();
+  }
+
+  void SetUp() override {
+    ASSERT_TRUE(unit.sim->Running()) << unit.sim->Error();
+    ctx.port.Config().overridePath = unit.sim->Device();
+    window.resize(500, 700);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    Connect(ctx, true);
+    ASSERT_TRUE(ctx.connected) << (prompt.messages.empty() ? "" : prompt.messages.back());
+  }
+  void TearDown() override {
+    if (editor.HasDropDown()) editor.DropDown().hide();
+    if (ctx.connected) Connect(ctx, false);
+  }
+
+  // The grid and row that show parameter `name`.
+  std::pair<TSettingGrid*, int> RowOf(const std::string& name) {
+    TParamItem* item = ctx.params.FindParam(name);
+    if (item == nullptr || item->Displays.empty()) return {nullptr, 0};
+    auto* grid = dynamic_cast<TSettingGrid*>(item->Displays.front()->Control);
+    return {grid, item->Displays.front()->Position};
+  }
+  // Brings the page of `grid` to the front, focuses it and selects `row`.
+  void Select(TSettingGrid* grid, int row) {
+    for (QTabWidget* pages : {settingPages, diagPages})
+      for (int i = 0; i < pages->count(); ++i)
+        if (pages->widget(i)->isAncestorOf(grid)) pages->setCurrentIndex(i);
+    grid->setFocus();
+    ASSERT_TRUE(WaitFor([&] { return grid->hasFocus(); }));
+    ASSERT_TRUE(grid->SelectValueRow(row));
+  }
+
+  DemoUnit unit;
+  Context ctx;
+  RecordingPrompt prompt;
+  RecordingView view;
+  TValueEntry entry{ctx};
+  HandTimer repeat;
+  TSettingsEditor editor{entry, repeat};
+  std::unique_ptr<TGuiParamViews> views;
+  bool diagnosticsShown = false;
+  // Last, so the grids go before the editor they use.
+  QWidget window;
+  QTabWidget* settingPages;
+  QTabWidget* diagPages;
+  TMeterGrid* metGrid;
+};
+
+}  // namespace qdm::ui::test

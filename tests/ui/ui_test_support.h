@@ -1,0 +1,70 @@
+// Helpers for the offscreen widget tests: answering modal dialogs from inside
+// their own event loop, waiting on a condition with a deadline, and a fresh
+// temporary folder per test.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDialog>
+#include <QTimer>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace qdm::ui::test {
+
+// Runs `action` on the next modal widget of type T as soon as it is up. If none
+// appears within the deadline, the test fails and any modal dialog is closed,
+// so a test never hangs in exec().
+template <class T>
+void OnModal(std::function<void(T*)> action, int deadlineMs = 5000) {
+  auto* timer = new QTimer;
+  const QDeadlineTimer deadline(deadlineMs);
+  timer->setInterval(5);
+  QObject::connect(timer, &QTimer::timeout, [timer, action, deadline] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* w = qobject_cast<T*>(modal); w && w->isVisible()) {
+      timer->stop();
+      timer->deleteLater();
+      action(w);
+    } else if (deadline.hasExpired()) {
+      timer->stop();
+      timer->deleteLater();
+      ADD_FAILURE() << "no modal dialog of the expected type appeared";
+      if (auto* d = qobject_cast<QDialog*>(modal)) d->reject();
+    }
+  });
+  timer->start();
+}
+
+// Processes events until `done` holds or the deadline passes.
+inline bool WaitFor(const std::function<bool()>& done, int deadlineMs = 5000) {
+  const QDeadlineTimer deadline(deadlineMs);
+  while (!done()) {
+    if (deadline.hasExpired()) return false;
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  return true;
+}
+
+class TempDir {
+ public:
+  TempDir() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    path_ = std::filesystem::temp_directory_path() / ("qdm-ui-" + std::to_string(::getpid()) + "-" +
+                                                      info->test_suite_name() + "-" + info->name());
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+  }
+  ~TempDir() { std::filesystem::remove_all(path_); }
+  std::string Dir() const { return path_.string() + "/"; }
+  std::string File(const std::string& name) const { return (path_ / name).string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace qdm::ui::test
