@@ -70,18 +70,29 @@ int Identify(CliSession& s, const std::vector<std::string>&) {
 int List(CliSession& s, const std::vector<std::string>&) {
   s.Open();
   Context& ctx = s.ctx();
+  std::vector<bool> unread;
   int failed = 0;
-  for (auto& p : ctx.params)
-    if (!p->IsHeader() && p->Kind != kCalculated && !ReadOne(ctx, *p)) ++failed;
+  for (auto& p : ctx.params) {
+    const bool bad = !p->IsHeader() && p->Kind != kCalculated && !ReadOne(ctx, *p);
+    unread.push_back(bad);
+    if (bad) ++failed;
+  }
   for (auto& p : ctx.params)
     if (!p->IsHeader() && p->Kind == kCalculated) ReadParamValue(ctx, *p);
+  size_t i = 0;
   for (auto& p : ctx.params) {
+    const bool bad = unread[i++];
     if (p->IsHeader()) continue;
-    s.out() << int(p->Kind) << '\t' << p->Name << '\t' << p->Caption << '\t' << p->ValueText
-            << '\n';
+    s.out() << int(p->Kind) << '\t' << p->Name << '\t' << p->Caption << '\t'
+            << (bad ? std::string(kNoValueText) : p->ValueText) << '\n';
   }
-  if (failed) ReportUnread(s, failed);
-  return failed ? kExitFailed : kExitOk;
+  // A calibration file holds only the image: the rest of the memory (and
+  // every live value) has no value there, which is no error.
+  if (failed && !s.FileMode()) {
+    ReportUnread(s, failed);
+    return kExitFailed;
+  }
+  return kExitOk;
 }
 
 int Get(CliSession& s, const std::vector<std::string>& args) {
@@ -99,8 +110,11 @@ int Get(CliSession& s, const std::vector<std::string>& args) {
   if (calculated && !ReadLiveValues(s)) ++failed;
   for (TParamItem* item : items) {
     if (item->Kind != kCalculated && !(calculated && item->Kind == kMeters) &&
-        !ReadOne(ctx, *item))
+        !ReadOne(ctx, *item)) {
       ++failed;
+      s.out() << kNoValueText << '\n';
+      continue;
+    }
     s.out() << (item->IsArray ? ArrayText(ctx, *item) : item->ValueText) << '\n';
   }
   if (failed) ReportUnread(s, failed);
