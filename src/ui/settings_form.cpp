@@ -50,6 +50,7 @@ TSettingsForm::TSettingsForm(QWidget* parent) : QDialog(parent) {
 
   Pages = new QTabWidget(this);
   Pages->setObjectName("Pages");
+  Pages->setUsesScrollButtons(false);  // every tab caption in full
   Pages->addTab(BuildConnectionTab(), U("Соединение"));
   Pages->addTab(BuildParametersTab(), U("Параметры"));
   Pages->addTab(BuildDynamicTab(), U("Динамические данные"));
