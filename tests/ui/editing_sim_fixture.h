@@ -18,6 +18,7 @@
 #include "app/context.h"
 #include "editing_test_support.h"
 #include "link/connection.h"
+#include "ui/editing/drop_down.h"
 #include "ui/editing/pages_builder.h"
 #include "ui/editing/settings_editor.h"
 #include "ui/editing/settings_grid.h"

@@ -78,7 +78,7 @@ TEST_F(ValueEntryTest, TypedValueIsWrittenAndAnOutOfRangeOneRefused) {
   EXPECT_EQ(grid->Text(1, row), "900");  // the rejected text never stays
 
   prompt.messages.clear();
-  Type("12x");
+  Type("abc");
   Key(Qt::Key_Return);
   ASSERT_EQ(prompt.messages.size(), 1u);
   EXPECT_NE(prompt.messages[0].find("is not a valid floating point value"), std::string::npos);
