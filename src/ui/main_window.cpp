@@ -17,6 +17,7 @@
 #include "app/file_mode.h"
 #include "app/options.h"
 #include "description/param_views.h"
+#include "link/connection.h"
 #include "ui/grid_options.h"
 #include "ui/gui_prompt.h"
 #include "ui/settings_form.h"
@@ -68,17 +69,21 @@ TVrlSysForm::TVrlSysForm(const StartUp& start, QWidget* parent)
   connect(CloseBtn, &QToolButton::clicked, this, &TVrlSysForm::CloseBtnClick);
   connect(SettingsBtn, &QToolButton::clicked, this, &TVrlSysForm::SettingsBtnClick);
 
-  // The disconnected state: the shell state starts as it.
   ctx_.shell.diagnosticsVisible = false;
   SetFileOpen(ctx_, false);
+  Connect(ctx_, false);  // the disconnected state
   UpdateButtons(ctx_);
 }
 
 TVrlSysForm::~TVrlSysForm() {
   ctx_.closing = true;
   SetFileOpen(ctx_, false);
+  try {
+    Connect(ctx_, false);  // closes the port
+  } catch (...) {
+    // Nothing can be shown any more; the port is closed below in any case.
+  }
   ctx_.port.CloseComPort();
-  ctx_.connected = false;
 }
 
 void TVrlSysForm::ApplyShellState(const ShellState& s) {
