@@ -47,6 +47,20 @@ void RequireSameUnit(Context& ctx) {
   if (!CheckSameUnit(ctx)) throw EError(kNoLinkToUnit);
 }
 
+// What one load has learnt that its closing steps need.
+struct LoadState {
+  // The unit on the line could not be confirmed as the identified one: its
+  // version word must not receive the identified unit's version.
+  bool unitUnconfirmed = false;
+};
+
+void RequireSameUnitForLoad(Context& ctx, LoadState& state) {
+  if (!CheckSameUnit(ctx)) {
+    state.unitUnconfirmed = true;
+    throw EError(kNoLinkToUnit);
+  }
+}
+
 void RequireImageRange(const Context& ctx) {
   if (ctx.unit.startaddr < 0) throw EError("Нет настройки начального адреса!");
   if (ctx.unit.Endaddr < 0) throw EError("Нет настройки конечного адреса!");
@@ -124,8 +138,8 @@ void ThrowIfUnconfirmed(int failed, size_t sent) {
   if (failed > 0) throw EError(Format(kUnacknowledgedWords, failed, static_cast<int>(sent)));
 }
 
-void Load3dl(Context& ctx, const std::string& path) {
-  RequireSameUnit(ctx);
+void Load3dl(Context& ctx, const std::string& path, LoadState& state) {
+  RequireSameUnitForLoad(ctx, state);
   RequireImageRange(ctx);
   const std::vector<int32_t> values = Decode3dl(ReadCalibFile(path));
   const int64_t m = static_cast<int64_t>(values.size());
@@ -145,11 +159,11 @@ void Load3dl(Context& ctx, const std::string& path) {
   ThrowIfUnconfirmed(WriteWords(ctx, pairs), pairs.size());
 }
 
-void LoadQdmSteps(Context& ctx, const std::string& path) {
+void LoadQdmSteps(Context& ctx, const std::string& path, LoadState& state) {
   if (!ctx.connected) {
     SetFileOpen(ctx, true);
   } else {
-    RequireSameUnit(ctx);
+    RequireSameUnitForLoad(ctx, state);
   }
   const QdmImage image = DecodeQdm(ReadCalibFile(path));
 
@@ -182,9 +196,9 @@ void LeaveFileMode(Context& ctx) {
   ClearParams(ctx, true);
 }
 
-void LoadQdm(Context& ctx, const std::string& path) {
+void LoadQdm(Context& ctx, const std::string& path, LoadState& state) {
   try {
-    LoadQdmSteps(ctx, path);
+    LoadQdmSteps(ctx, path, state);
   } catch (const EAbort&) {
     LeaveFileMode(ctx);
     throw;
@@ -195,9 +209,9 @@ void LoadQdm(Context& ctx, const std::string& path) {
 }
 
 // What every load ends with, whatever happened before.
-void FinishLoad(Context& ctx) {
+void FinishLoad(Context& ctx, const LoadState& state) {
   ctx.SetStateText("");
-  if (ctx.UnitVersion > 0) WriteAccessWord(ctx, ctx.UnitVersion);
+  if (ctx.UnitVersion > 0 && !state.unitUnconfirmed) WriteAccessWord(ctx, ctx.UnitVersion);
   Identify(ctx);
   ReadCalibrations(ctx);
 }
@@ -270,6 +284,7 @@ void SaveCalibrationFile(Context& ctx, const std::string& path) {
 }
 
 void LoadCalibrationFile(Context& ctx, const std::string& path) {
+  LoadState state;
   try {
     if (ctx.fileOpen) {
       ClearParams(ctx, true);
@@ -278,9 +293,9 @@ void LoadCalibrationFile(Context& ctx, const std::string& path) {
     ctx.SetStateText("Загрузка калибровок из файла");
     const std::string ext = UpperExtension(path);
     if (ext == ".3DL") {
-      Load3dl(ctx, path);
+      Load3dl(ctx, path, state);
     } else if (ext == ".QDM") {
-      LoadQdm(ctx, path);
+      LoadQdm(ctx, path, state);
     } else {
       throw EError("Неизвестный формат файла!");
     }
@@ -288,12 +303,12 @@ void LoadCalibrationFile(Context& ctx, const std::string& path) {
     // The first failure is what the user must see; one in the closing steps
     // would only hide it.
     try {
-      FinishLoad(ctx);
+      FinishLoad(ctx, state);
     } catch (...) {
     }
     throw;
   }
-  FinishLoad(ctx);
+  FinishLoad(ctx, state);
 }
 
 void WriteBackCalibrationFile(Context& ctx, const std::string& path) {
