@@ -6,6 +6,7 @@
 
 #include "../link/sim_process.h"
 #include "app/context.h"
+#include "calib/service_data.h"
 #include "util/errors.h"
 #include "util/text.h"
 #include "unit_fixture.h"
@@ -246,6 +247,33 @@ TEST_F(ConnectTest, SetLinkErrorsKeepsLampButtonsAndStateLineInStep) {
   EXPECT_EQ(s.lamp, kLampGreen);
   EXPECT_EQ(s.stateText, "");
   EXPECT_EQ(views.grid.cells[1], "42") << "a lost link that turns sound re-reads";
+}
+
+TEST_F(ConnectTest, AUnitWithoutSerialNumberIsOfferedTheServiceData) {
+  struct Dialog : IServiceDataDialog {
+    bool Edit(ServiceFields& f, const std::function<void(ServiceFields&)>&) override {
+      shown.push_back(f);
+      return false;
+    }
+    std::vector<ServiceFields> shown;
+  } dialog;
+  ctx.serviceDialog = &dialog;
+  dir.Write("Protocol.lst", EncodeProtocolRecord(FirstProtocolRecord({1, 2, 2025})));
+  dir.Write("test.bin", test::PackDescription(test::kDescription));
+  sim = std::make_unique<test::SimProcess>(test::SimProcess::Setup{
+      .modelText = ReplaceAll(test::kModel, "TEST UNIT          00042", "TEST UNIT          00000")});
+  ASSERT_TRUE(sim->Running()) << sim->Error();
+  ctx.port.Config().overridePath = sim->Device();
+  Connect(ctx, true);
+  ASSERT_EQ(dialog.shown.size(), 1u);
+  EXPECT_EQ(dialog.shown[0].serial, "114") << "generated at once from the log";
+  EXPECT_TRUE(ctx.connected) << "cancelling the dialog keeps the connection";
+  EXPECT_EQ(rec.view.last.lamp, kLampGreen);
+
+  Connect(ctx, false);
+  Start();  // serial 00042: nothing is offered
+  Connect(ctx, true);
+  EXPECT_EQ(dialog.shown.size(), 1u);
 }
 
 TEST_F(ConnectTest, InFileModeIdentifyShowsTheFileVersion) {
