@@ -20,9 +20,13 @@ struct TNode {
   int args[kMaxArgs] = {-1, -1, -1, -1};  // -1: a missing argument
   int argc = 0;                           // argument slots taken
   bool tooMany = false;
-  int fused = -1;  // which argument's record is merged into this one
+  int fused = -1;  // which argument's record is merged into this one (kBoth: both)
   TEvalRoutine fusedRoutine = nullptr;
 };
+
+constexpr int kBoth = kMaxArgs;
+
+bool IsMerged(const TNode& x, int arg) { return x.fused == arg || x.fused == kBoth; }
 
 class TTree {
  public:
@@ -46,19 +50,36 @@ class TTree {
   }
 
   // Merges one argument's record into its parent's where a fused routine
-  // exists. The merged step then runs after the parent's later arguments,
-  // so those must not be able to change what it reads.
+  // exists, and for three arithmetic steps in a row the grandchild's too.
+  // A merged step runs after the later arguments of the step it joins, so
+  // those must not be able to change what it reads.
   void Fuse(int n) {
     TNode& p = nodes_[n];
-    if (p.word->IsFunction() && p.argc == 2) {
-      const TEvalRoutine outer = p.word->Routine();
-      if (TEvalRoutine r = MergedRoutine(p.args[1], outer, false)) {
-        p.fused = 1;
-        p.fusedRoutine = r;
-      } else if (!HasEffects(p.args[1])) {
-        if ((r = MergedRoutine(p.args[0], outer, true))) {
-          p.fused = 0;
-          p.fusedRoutine = r;
+    TEvalRoutine both = nullptr;
+    if (p.word->IsFunction() && p.argc == 2 && nodes_[p.args[0]].argc == 2 &&
+        nodes_[p.args[1]].argc == 2 && nodes_[p.args[0]].word->IsFunction() &&
+        nodes_[p.args[1]].word->IsFunction() && !HasEffects(p.args[1])) {
+      both = BothSidesRoutine(nodes_[p.args[0]].word->Routine(), nodes_[p.args[1]].word->Routine(),
+                              p.word->Routine());
+    }
+    if (both != nullptr) {
+      p.fused = kBoth;
+      p.fusedRoutine = both;
+    } else if (p.word->IsFunction() && p.argc == 2) {
+      const int side = MergeableSide(p);
+      if (side >= 0) {
+        TNode& c = nodes_[p.args[side]];
+        p.fused = side;
+        p.fusedRoutine = FusedRoutine(c.word->Routine(), p.word->Routine(), side == 0);
+        const int inner = c.argc == 2 ? MergeableSide(c) : -1;
+        if (inner >= 0) {
+          TEvalRoutine three =
+              ThreeStepRoutine(nodes_[c.args[inner]].word->Routine(), c.word->Routine(),
+                               p.word->Routine(), inner == 0, side == 0);
+          if (three != nullptr) {
+            c.fused = inner;
+            p.fusedRoutine = three;
+          }
         }
       }
     } else if (p.word->Routine() == &IfRoutine && p.argc == 3 && !HasEffects(p.args[1]) &&
@@ -71,14 +92,27 @@ class TTree {
         }
       }
     }
-    for (int i = 0; i < p.argc; ++i) {
-      const TNode& c = nodes_[p.args[i]];
-      if (p.fused == i) {
-        for (int k = 0; k < c.argc; ++k) Fuse(c.args[k]);
-      } else {
-        Fuse(p.args[i]);
-      }
+    FuseOperands(n);
+  }
+
+  // The operands of node n's record: merged arguments contribute theirs.
+  void FuseOperands(int n) {
+    const TNode& x = nodes_[n];
+    for (int i = 0; i < x.argc; ++i) {
+      if (IsMerged(x, i))
+        FuseOperands(x.args[i]);
+      else
+        Fuse(x.args[i]);
     }
+  }
+
+  // Which argument of the binary step p can be merged into it: the right one
+  // first, the left one if the right cannot change what it reads; -1 if none.
+  int MergeableSide(const TNode& p) const {
+    const TEvalRoutine outer = p.word->Routine();
+    if (MergedRoutine(p.args[1], outer, false) != nullptr) return 1;
+    if (MergedRoutine(p.args[0], outer, true) != nullptr && !HasEffects(p.args[1])) return 0;
+    return -1;
   }
 
   TChain Link(int root) {
@@ -313,18 +347,32 @@ class TTree {
     return false;
   }
 
-  size_t Count(int n) const {
+  size_t Count(int n) const { return IsValueLeaf(nodes_[n]) ? 0 : 1 + OperandRecords(n); }
+
+  size_t OperandRecords(int n) const {
     const TNode& x = nodes_[n];
-    if (IsValueLeaf(x)) return 0;
-    size_t count = 1;
+    size_t count = 0;
+    for (int i = 0; i < x.argc; ++i) count += IsMerged(x, i) ? OperandRecords(x.args[i]) : Count(x.args[i]);
+    return count;
+  }
+
+  // Emits what the operands of node n's record need, in the original order
+  // of evaluation, and lays the operands out: a merged argument's operands
+  // where that argument stood if both are merged, else the merged one's
+  // first and then the step's other operands. Returns how many were laid out.
+  int EmitOperands(int n, const double** slots) {
+    const TNode& x = nodes_[n];
+    const double* others[kMaxArgs];
+    int count = 0, otherCount = 0;
     for (int i = 0; i < x.argc; ++i) {
-      const TNode& c = nodes_[x.args[i]];
-      if (x.fused == i) {
-        for (int k = 0; k < c.argc; ++k) count += Count(c.args[k]);
-      } else {
-        count += Count(x.args[i]);
-      }
+      if (IsMerged(x, i))
+        count += EmitOperands(x.args[i], slots + count);
+      else if (x.fused >= 0)
+        others[otherCount++] = Emit(x.args[i]);
+      else
+        slots[count++] = Emit(x.args[i]);
     }
+    for (int i = 0; i < otherCount; ++i) slots[count++] = others[i];
     return count;
   }
 
@@ -332,24 +380,12 @@ class TTree {
     const TNode& x = nodes_[n];
     if (IsValueLeaf(x)) return x.word->AsPointer();
     const double* args[kMaxArgs] = {nullptr, nullptr, nullptr, nullptr};
+    EmitOperands(n, args);
     TEvalRoutine routine = x.word->Routine();
-    if (x.fused >= 0) {
-      // The merged argument's operands come first, then the parent's other
-      // arguments in order; everything is emitted in the original order.
-      int next = nodes_[x.args[x.fused]].argc;
-      for (int i = 0; i < x.argc; ++i) {
-        if (i == x.fused) {
-          const TNode& c = nodes_[x.args[i]];
-          for (int k = 0; k < c.argc; ++k) args[k] = Emit(c.args[k]);
-        } else {
-          args[next++] = Emit(x.args[i]);
-        }
-      }
+    if (x.fused >= 0)
       routine = x.fusedRoutine;
-    } else {
-      for (int i = 0; i < x.argc; ++i) args[i] = Emit(x.args[i]);
-      if (x.word == sp_.intPower) routine = IntPowerRoutineFor(*args[1]);  // a literal exponent
-    }
+    else if (x.word == sp_.intPower)
+      routine = IntPowerRoutineFor(*args[1]);  // a literal exponent
     TEvalRecord& rec = records_[used_++];
     rec.Routine = routine;
     rec.Word = x.word;

@@ -1,6 +1,8 @@
 #include "expr/expr_routines.h"
 
+#include <array>
 #include <cmath>
+#include <utility>
 #include <numbers>
 #include <random>
 #include <type_traits>
@@ -77,6 +79,21 @@ void FusedLeft(TEvalRecord& rec) {
 template <class Inner, class Outer>
 void FusedRight(TEvalRecord& rec) {
   rec.Result = Outer::F(Arg(rec, 2), Inner::F(Arg(rec, 0), Arg(rec, 1)));
+}
+
+// Three arithmetic steps in a row: g = G(A0, A1), then C with A2 on the
+// side given by CLeft (g on the left when true), then P with A3 likewise.
+template <class G, class C, class P, bool CLeft, bool PLeft>
+void FusedThree(TEvalRecord& rec) {
+  const double g = G::F(Arg(rec, 0), Arg(rec, 1));
+  const double c = CLeft ? C::F(g, Arg(rec, 2)) : C::F(Arg(rec, 2), g);
+  rec.Result = PLeft ? P::F(c, Arg(rec, 3)) : P::F(Arg(rec, 3), c);
+}
+
+// A binary step whose operands are both arithmetic steps.
+template <class L, class R, class P>
+void FusedBoth(TEvalRecord& rec) {
+  rec.Result = P::F(L::F(Arg(rec, 0), Arg(rec, 1)), R::F(Arg(rec, 2), Arg(rec, 3)));
 }
 
 // Unary minus feeding a binary step.
@@ -320,6 +337,47 @@ const TEvalRoutine kNegRight[] = {
 };
 #undef QDM_FUSE_OUTERS
 
+// The four arithmetic kernels by index, for the three-step table.
+template <int I>
+using ArithOp = std::conditional_t<I == 0, OpAdd,
+                                   std::conditional_t<I == 1, OpSub, std::conditional_t<I == 2, OpMul, OpDiv>>>;
+
+// Index layout: g << 6 | c << 4 | p << 2 | cLeft << 1 | pLeft.
+template <size_t Code>
+constexpr TEvalRoutine ThreeStepRoutine() {
+  return &FusedThree<ArithOp<(Code >> 6) & 3>, ArithOp<(Code >> 4) & 3>, ArithOp<(Code >> 2) & 3>,
+                     ((Code >> 1) & 1) != 0, (Code & 1) != 0>;
+}
+
+template <size_t... Codes>
+constexpr std::array<TEvalRoutine, sizeof...(Codes)> MakeThreeStepTable(std::index_sequence<Codes...>) {
+  return {ThreeStepRoutine<Codes>()...};
+}
+
+const std::array<TEvalRoutine, 256> kThreeSteps = MakeThreeStepTable(std::make_index_sequence<256>());
+
+template <int I>
+using AnyKernel = std::conditional_t<
+    I < 4, ArithOp<I & 3>,
+    std::conditional_t<I == 4, OpGreater,
+    std::conditional_t<I == 5, OpGreaterEq,
+    std::conditional_t<I == 6, OpLessEq,
+    std::conditional_t<I == 7, OpLess, std::conditional_t<I == 8, OpNotEqual, OpEqual>>>>>>;
+
+// Index layout: (l * 4 + r) * 10 + p, l and r arithmetic, p any kernel.
+template <size_t Code>
+constexpr TEvalRoutine BothSidesRoutine() {
+  return &FusedBoth<ArithOp<static_cast<int>(Code / 40)>, ArithOp<static_cast<int>(Code / 10 % 4)>,
+                    AnyKernel<static_cast<int>(Code % 10)>>;
+}
+
+template <size_t... Codes>
+constexpr std::array<TEvalRoutine, sizeof...(Codes)> MakeBothSidesTable(std::index_sequence<Codes...>) {
+  return {BothSidesRoutine<Codes>()...};
+}
+
+const std::array<TEvalRoutine, 160> kBothSides = MakeBothSidesTable(std::make_index_sequence<160>());
+
 int KernelIndex(TEvalRoutine r) {
   for (int i = 0; i < 10; ++i)
     if (kKernels[i].plain == r) return i;
@@ -381,6 +439,21 @@ TEvalRoutine StringCompareRoutine(std::string_view op) {
 TEvalRoutine IfCompareRoutine(TEvalRoutine compare) {
   const int i = KernelIndex(compare);
   return i < 0 ? nullptr : kKernels[i].ifCompare;
+}
+
+TEvalRoutine ThreeStepRoutine(TEvalRoutine inner, TEvalRoutine middle, TEvalRoutine outer,
+                              bool innerIsLeft, bool middleIsLeft) {
+  const int g = KernelIndex(inner), c = KernelIndex(middle), p = KernelIndex(outer);
+  if (g < 0 || g > 3 || c < 0 || c > 3 || p < 0 || p > 3) return nullptr;  // arithmetic only
+  const size_t code = static_cast<size_t>(g << 6 | c << 4 | p << 2) | (innerIsLeft ? 2u : 0u) |
+                      (middleIsLeft ? 1u : 0u);
+  return kThreeSteps[code];
+}
+
+TEvalRoutine BothSidesRoutine(TEvalRoutine left, TEvalRoutine right, TEvalRoutine outer) {
+  const int l = KernelIndex(left), r = KernelIndex(right), p = KernelIndex(outer);
+  if (l < 0 || l > 3 || r < 0 || r > 3 || p < 0) return nullptr;
+  return kBothSides[static_cast<size_t>((l * 4 + r) * 10 + p)];
 }
 
 TEvalRoutine FusedRoutine(TEvalRoutine inner, TEvalRoutine outer, bool innerIsLeft) {

@@ -3,11 +3,14 @@
 // "randg".
 //
 // Routines are plain functions over one record, so a compiled chain is a
-// sequence of direct calls with pointer arguments. For the commonest shape
-// of conversion formulas, one arithmetic step feeding another (value*0.1-40),
-// the compiler merges the two records into one whose routine is a fused pair
-// (FusedRoutine); the arithmetic and its order stay exactly those of the two
-// separate steps.
+// sequence of direct calls with pointer arguments. For the commonest shapes
+// of conversion formulas and conditions, arithmetic steps feeding one
+// another (value*0.1-40, (value-32)*5/9, a*a+b*b), a unary minus feeding a
+// step, and "if" on a comparison, the compiler merges the records into one
+// whose routine does all the steps. The arithmetic and its order stay
+// exactly those of the separate steps (no contraction, no reassociation), so
+// results are bit for bit the same; only the calls and stored intermediates
+// go away.
 #pragma once
 
 #include <cstdint>
@@ -62,6 +65,15 @@ TEvalRoutine StringCompareRoutine(std::string_view op);
 // the pair has no fused form. For the one-operand inner step "-@" the
 // outer step's other operand is Args[1].
 TEvalRoutine FusedRoutine(TEvalRoutine inner, TEvalRoutine outer, bool innerIsLeft);
+// Three arithmetic steps (+, -, *, /) in one routine: inner(Args[0], Args[1]),
+// then middle with Args[2] (the inner result on the left when
+// `innerIsLeft`), then outer with Args[3] (the middle result on the left when
+// `middleIsLeft`); null unless all three are arithmetic.
+TEvalRoutine ThreeStepRoutine(TEvalRoutine inner, TEvalRoutine middle, TEvalRoutine outer,
+                              bool innerIsLeft, bool middleIsLeft);
+// outer(left(Args[0], Args[1]), right(Args[2], Args[3])) for arithmetic
+// `left` and `right`; null otherwise.
+TEvalRoutine BothSidesRoutine(TEvalRoutine left, TEvalRoutine right, TEvalRoutine outer);
 // The routine of "if" whose condition is the comparison `compare`, reading
 // the comparison's operands from Args[0], Args[1] and the two branches from
 // Args[2], Args[3]; null when `compare` is not a comparison.

@@ -399,6 +399,11 @@ TEST_F(Expr, MergedArithmeticMatchesPlainArithmetic) {
       {"(a-b)^2+(c-d)^3", [](double a, double b, double c, double d) {
          return (a - b) * (a - b) + (c - d) * ((c - d) * (c - d));
        }},
+      {"a-(b-(c-d))", [](double a, double b, double c, double d) { return a - (b - (c - d)); }},
+      {"a-b-c-d", [](double a, double b, double c, double d) { return a - b - c - d; }},
+      {"a-(b*c-d)*2", [](double a, double b, double c, double d) { return a - (b * c - d) * 2; }},
+      {"(a-(b*c))/2", [](double a, double b, double c, double) { return (a - b * c) / 2; }},
+      {"(a*0.1-40)*c-d", [](double a, double, double c, double d) { return (a * 0.1 - 40) * c - d; }},
       {"-a/10+b*-c", [](double a, double b, double c, double) { return -a / 10 + b * -c; }},
       {"a/b/c/d", [](double a, double b, double c, double d) {
          const double ab = b == 0 ? 0 : a / b;
