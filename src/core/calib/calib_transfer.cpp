@@ -1,5 +1,6 @@
 #include "calib/calib_transfer.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <string_view>
 #include <vector>
@@ -265,16 +266,17 @@ void SaveCalibrationFile(Context& ctx, const std::string& path) {
   if (u.Endaddr < u.startaddr) throw EError("Конечный адрес памяти меньше начального!");
 
   std::vector<CalibPair> pairs;
-  pairs.reserve(static_cast<size_t>(u.Endaddr - u.startaddr + 1));
-  for (int32_t a = u.startaddr; a <= u.Endaddr; ++a) {
+  // 64-bit count: a range ending at the largest address must not wrap.
+  for (int64_t a = u.startaddr; a <= u.Endaddr; ++a) {
+    const auto address = static_cast<int32_t>(a);
     int32_t value = 0;
     if (ctx.fileOpen) {
-      if (!FileWord(ctx, a, value)) throw EError(kReadFailed);
+      if (!FileWord(ctx, address, value)) throw EError(kReadFailed);
     } else {
-      if (!ctx.link.Exchange(u.FLASH_READ, a, 0)) throw EError(kReadFailed);
+      if (!ctx.link.Exchange(u.FLASH_READ, address, 0)) throw EError(kReadFailed);
       value = ctx.link.AnswerWord();
     }
-    pairs.push_back({a, value});
+    pairs.push_back({address, value});
   }
   const std::string bytes = UpperExtension(path) == ".3DL"
                                 ? Encode3dl(pairs)

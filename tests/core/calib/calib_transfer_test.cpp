@@ -28,6 +28,10 @@ std::string ErrorOf(const std::function<void()>& action) {
   return "";
 }
 
+// Most loads here need no identity block: each load ends with Identify, and
+// without the block that is one exchange instead of 33.
+const DescSetup kNoIdentity{.sernumaddr = -1};
+
 class CalibTransfer : public ::testing::Test {
  protected:
   void Start(const DescSetup& desc = {}, std::vector<std::string> simArgs = {}) {
@@ -117,7 +121,7 @@ TEST_F(CalibTransfer, LoadQdmWritesEveryPairThenTheAccessWord) {
 }
 
 TEST_F(CalibTransfer, LoadQdmChecksTheWholeFileBeforeWriting) {
-  Start();
+  Start(kNoIdentity);
   const std::string good = EncodeQdm(1, 30, 17, {{16, 7}, {17, 8}, {18, 9}});
   std::string badCrc = good;
   badCrc[24] = 10;  // the first value
@@ -153,7 +157,7 @@ TEST_F(CalibTransfer, LoadQdmChecksTheWholeFileBeforeWriting) {
 
 // File version 5 into a unit of version 6 (the simulator answers 6).
 TEST_F(CalibTransfer, VersionRuleRefusesAsksOrLetsTheExpertThrough) {
-  Start({}, {"--version", "6"});
+  Start(kNoIdentity, {"--version", "6"});
   ASSERT_EQ(ctx().UnitVersion, 6);
   WriteFileAtomic(Path("v5.qdm"), EncodeQdm(1, 30, 5, {{16, 7}, {17, 8}, {18, 9}}));
   std::string v5BadCrc = EncodeQdm(1, 30, 5, {{16, 7}, {17, 8}, {18, 9}});
@@ -205,7 +209,7 @@ TEST_F(CalibTransfer, VersionRuleRefusesAsksOrLetsTheExpertThrough) {
 }
 
 TEST_F(CalibTransfer, LoadReportsWordsTheUnitDidNotConfirm) {
-  Start(DescSetup{.endaddr = 27});
+  Start(DescSetup{.sernumaddr = -1, .endaddr = 27});
   std::vector<CalibPair> pairs;
   for (int32_t a = 16; a <= 27; ++a) pairs.push_back({a, 100 + a});
   WriteFileAtomic(Path("in.qdm"), EncodeQdm(1, 30, 17, pairs));
@@ -236,7 +240,7 @@ TEST_F(CalibTransfer, LoadReportsWordsTheUnitDidNotConfirm) {
 }
 
 TEST_F(CalibTransfer, Load3dlAsksAboutTheCountAndWritesWhatFits) {
-  Start();
+  Start(kNoIdentity);
   const std::string fewer = "Количество адресов файла меньше количества адресов устройства!\r\n"
                             "Продолжать?";
   const std::string more = "Количество адресов файла больше количества адресов устройства!\r\n"
