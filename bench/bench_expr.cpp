@@ -20,8 +20,8 @@ const std::array<Inputs, 1024>& SampleInputs() {
     std::array<Inputs, 1024> in{};
     for (size_t i = 0; i < in.size(); ++i) {
       const double t = static_cast<double>(i);
-      in[i] = {t * 7.0, 0.5 + t * 0.01, 2.0 - t * 0.003, 1.0 + std::fmod(t, 5.0), t * 0.02,
-               std::fmod(t, 3.0)};
+      in[i] = {t * 7.0,  0.5 + t * 0.01,   2.0 - t * 0.003, 1.0 + std::fmod(t, 5.0),
+               t * 0.02, std::fmod(t, 3.0)};
     }
     return in;
   }();
@@ -39,9 +39,7 @@ struct Cells {
     parser.DefineVariable("d", &d);
     parser.DefineVariable("x", &x);
   }
-  void Set(const Inputs& in) {
-    value = in.value, a = in.a, b = in.b, c = in.c, d = in.d, x = in.x;
-  }
+  void Set(const Inputs& in) { value = in.value, a = in.a, b = in.b, c = in.c, d = in.d, x = in.x; }
 };
 
 void Evaluate(benchmark::State& state, const char* text) {
@@ -68,14 +66,22 @@ void Native(benchmark::State& state) {
   }
 }
 
-double Linear(const Inputs& in) { return in.value * 0.1 - 40; }
-double Mixed(const Inputs& in) { return (in.a + in.b) * in.c / 2 - std::sin(in.d); }
-double Condition(const Inputs& in) { return in.x > 1.5 ? in.a : in.b; }
+double Linear(const Inputs& in) {
+  return in.value * 0.1 - 40;
+}
+double Mixed(const Inputs& in) {
+  return (in.a + in.b) * in.c / 2 - std::sin(in.d);
+}
+double Condition(const Inputs& in) {
+  return in.x > 1.5 ? in.a : in.b;
+}
 double Heavy(const Inputs& in) {
   const double x1 = in.x - 1;
   return std::sqrt(in.a * in.a + in.b * in.b) * std::cos(in.c) + std::exp(-in.d / 10) * (x1 * x1);
 }
-double Folded(const Inputs& in) { return 20 * in.value / 5 + 1; }
+double Folded(const Inputs& in) {
+  return 20 * in.value / 5 + 1;
+}
 
 void Compile(benchmark::State& state, const char* text) {
   qdm::TExpressionParser parser('.');

@@ -26,7 +26,9 @@ struct TNode {
 
 constexpr int kBoth = kMaxArgs;
 
-bool IsMerged(const TNode& x, int arg) { return x.fused == arg || x.fused == kBoth; }
+bool IsMerged(const TNode& x, int arg) {
+  return x.fused == arg || x.fused == kBoth;
+}
 
 class TTree {
  public:
@@ -141,7 +143,8 @@ class TTree {
     throw EParserException("Синтаксическая ошибка в выражении " + text_);
   }
   [[noreturn]] static void ArgumentError() {
-    throw EParserException("Синтаксическая ошибка: функция или оператор имеют слишком много аргументов");
+    throw EParserException(
+        "Синтаксическая ошибка: функция или оператор имеют слишком много аргументов");
   }
 
   int NewNode(TExprWord* word) {
@@ -274,8 +277,7 @@ class TTree {
     if (x.word == sp_.intPower) {
       const TNode& exponent = nodes_[x.args[1]];
       const auto* literal = dynamic_cast<const TDoubleConstant*>(exponent.word);
-      if (exponent.argc != 0 || literal == nullptr || !literal->fromNumberText)
-        x.word = sp_.power;
+      if (exponent.argc != 0 || literal == nullptr || !literal->fromNumberText) x.word = sp_.power;
     }
     // Only a variable has a cell that may be written; storing into a constant
     // (even "pi") would change it for every other expression.
@@ -335,7 +337,8 @@ class TTree {
 
   TEvalRoutine MergedRoutine(int child, TEvalRoutine outer, bool innerIsLeft) const {
     const TNode& c = nodes_[child];
-    const bool mergeable = (c.argc == 2 && c.word->IsFunction()) || (c.argc == 1 && c.word == sp_.negate);
+    const bool mergeable =
+        (c.argc == 2 && c.word->IsFunction()) || (c.argc == 1 && c.word == sp_.negate);
     return mergeable ? FusedRoutine(c.word->Routine(), outer, innerIsLeft) : nullptr;
   }
 
@@ -352,7 +355,8 @@ class TTree {
   size_t OperandRecords(int n) const {
     const TNode& x = nodes_[n];
     size_t count = 0;
-    for (int i = 0; i < x.argc; ++i) count += IsMerged(x, i) ? OperandRecords(x.args[i]) : Count(x.args[i]);
+    for (int i = 0; i < x.argc; ++i)
+      count += IsMerged(x, i) ? OperandRecords(x.args[i]) : Count(x.args[i]);
     return count;
   }
 

@@ -2,10 +2,10 @@
 
 #include <array>
 #include <cmath>
-#include <utility>
 #include <numbers>
 #include <random>
 #include <type_traits>
+#include <utility>
 
 namespace qdm {
 
@@ -32,7 +32,9 @@ inline bool RoundToInt64(double x, int64_t& out) {
   return true;
 }
 
-inline double Arg(const TEvalRecord& rec, int i) { return *rec.Args[i]; }
+inline double Arg(const TEvalRecord& rec, int i) {
+  return *rec.Args[i];
+}
 
 // --- binary kernels, shared by the plain and the fused routines ------------
 struct OpAdd {
@@ -120,7 +122,8 @@ void RandomRoutine(TEvalRecord& rec) {
 }
 
 void RandGRoutine(TEvalRecord& rec) {
-  rec.Result = static_cast<const TRandomFunction*>(rec.Word)->Source()->Normal(Arg(rec, 0), Arg(rec, 1));
+  rec.Result =
+      static_cast<const TRandomFunction*>(rec.Word)->Source()->Normal(Arg(rec, 0), Arg(rec, 1));
 }
 
 void FactorialRoutine(TEvalRecord& rec) {
@@ -139,8 +142,12 @@ void FactorialRoutine(TEvalRecord& rec) {
   rec.Result = r;
 }
 
-void PercentRoutine(TEvalRecord& rec) { rec.Result = Arg(rec, 0) * 0.01; }
-void UnaryPlusRoutine(TEvalRecord& rec) { rec.Result = Arg(rec, 0); }
+void PercentRoutine(TEvalRecord& rec) {
+  rec.Result = Arg(rec, 0) * 0.01;
+}
+void UnaryPlusRoutine(TEvalRecord& rec) {
+  rec.Result = Arg(rec, 0);
+}
 
 double IntPower(double base, double exponent) {
   int64_t n;
@@ -219,36 +226,82 @@ void Unary(TEvalRecord& rec) {
   rec.Result = F(Arg(rec, 0));
 }
 
-double Sqr(double x) { return x * x; }
-double Exp(double x) { return std::exp(x); }
-double Sqrt(double x) { return std::sqrt(x); }
-double Abs(double x) { return std::fabs(x); }
-double Round(double x) { return std::nearbyint(x); }
-double Trunc(double x) { return std::trunc(x); }
-double Ln(double x) { return std::log(x); }
-double Log10(double x) { return std::log10(x); }
-double Sin(double x) { return std::sin(x); }
-double Cos(double x) { return std::cos(x); }
-double Tan(double x) { return std::tan(x); }
-double ArcSin(double x) { return std::asin(x); }
-double ArcCos(double x) { return std::acos(x); }
-double Sinh(double x) { return std::sinh(x); }
-double Cosh(double x) { return std::cosh(x); }
-double Tanh(double x) { return std::tanh(x); }
-double ArcSinh(double x) { return std::asinh(x); }
-double ArcCosh(double x) { return std::acosh(x); }
-double ArcTanh(double x) { return std::atanh(x); }
-double DegToRad(double x) { return x * (std::numbers::pi / 180.0); }
-double RadToDeg(double x) { return x * (180.0 / std::numbers::pi); }
+double Sqr(double x) {
+  return x * x;
+}
+double Exp(double x) {
+  return std::exp(x);
+}
+double Sqrt(double x) {
+  return std::sqrt(x);
+}
+double Abs(double x) {
+  return std::fabs(x);
+}
+double Round(double x) {
+  return std::nearbyint(x);
+}
+double Trunc(double x) {
+  return std::trunc(x);
+}
+double Ln(double x) {
+  return std::log(x);
+}
+double Log10(double x) {
+  return std::log10(x);
+}
+double Sin(double x) {
+  return std::sin(x);
+}
+double Cos(double x) {
+  return std::cos(x);
+}
+double Tan(double x) {
+  return std::tan(x);
+}
+double ArcSin(double x) {
+  return std::asin(x);
+}
+double ArcCos(double x) {
+  return std::acos(x);
+}
+double Sinh(double x) {
+  return std::sinh(x);
+}
+double Cosh(double x) {
+  return std::cosh(x);
+}
+double Tanh(double x) {
+  return std::tanh(x);
+}
+double ArcSinh(double x) {
+  return std::asinh(x);
+}
+double ArcCosh(double x) {
+  return std::acosh(x);
+}
+double ArcTanh(double x) {
+  return std::atanh(x);
+}
+double DegToRad(double x) {
+  return x * (std::numbers::pi / 180.0);
+}
+double RadToDeg(double x) {
+  return x * (180.0 / std::numbers::pi);
+}
 
-void LogNRoutine(TEvalRecord& rec) { rec.Result = std::log(Arg(rec, 1)) / std::log(Arg(rec, 0)); }
+void LogNRoutine(TEvalRecord& rec) {
+  rec.Result = std::log(Arg(rec, 1)) / std::log(Arg(rec, 0));
+}
 void MaxRoutine(TEvalRecord& rec) {
   rec.Result = Arg(rec, 0) >= Arg(rec, 1) ? Arg(rec, 0) : Arg(rec, 1);
 }
 void MinRoutine(TEvalRecord& rec) {
   rec.Result = Arg(rec, 0) <= Arg(rec, 1) ? Arg(rec, 0) : Arg(rec, 1);
 }
-void ArcTan2Routine(TEvalRecord& rec) { rec.Result = std::atan2(Arg(rec, 0), Arg(rec, 1)); }
+void ArcTan2Routine(TEvalRecord& rec) {
+  rec.Result = std::atan2(Arg(rec, 0), Arg(rec, 1));
+}
 
 // --- string comparisons -------------------------------------------------------
 const TLogicalStringOper& StringWord(const TEvalRecord& rec) {
@@ -295,14 +348,16 @@ uint64_t SplitMix64(uint64_t& x) {
   return z ^ (z >> 31);
 }
 
-inline uint64_t Rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+inline uint64_t Rotl(uint64_t x, int k) {
+  return (x << k) | (x >> (64 - k));
+}
 
 // The kernels that can be fused, by their plain routine.
 struct Kernel {
   TEvalRoutine plain;
-  TEvalRoutine fusedLeft[10];   // indexed by the outer kernel
+  TEvalRoutine fusedLeft[10];  // indexed by the outer kernel
   TEvalRoutine fusedRight[10];
-  TEvalRoutine ifCompare;       // null for the arithmetic kernels
+  TEvalRoutine ifCompare;  // null for the arithmetic kernels
 };
 
 template <class Op>
@@ -313,34 +368,37 @@ template <class Inner, class... Outer>
 Kernel MakeKernel() {
   TEvalRoutine ifCompare = nullptr;
   if constexpr (kIsComparison<Inner>) ifCompare = &IfCompare<Inner>;
-  return Kernel{&Binary<Inner>, {&FusedLeft<Inner, Outer>...}, {&FusedRight<Inner, Outer>...}, ifCompare};
+  return Kernel{
+      &Binary<Inner>, {&FusedLeft<Inner, Outer>...}, {&FusedRight<Inner, Outer>...}, ifCompare};
 }
 
-#define QDM_FUSE_OUTERS OpAdd, OpSub, OpMul, OpDiv, OpGreater, OpGreaterEq, OpLessEq, OpLess, OpNotEqual, OpEqual
+#define QDM_FUSE_OUTERS \
+  OpAdd, OpSub, OpMul, OpDiv, OpGreater, OpGreaterEq, OpLessEq, OpLess, OpNotEqual, OpEqual
 
 const Kernel kKernels[] = {
-    MakeKernel<OpAdd, QDM_FUSE_OUTERS>(),       MakeKernel<OpSub, QDM_FUSE_OUTERS>(),
-    MakeKernel<OpMul, QDM_FUSE_OUTERS>(),       MakeKernel<OpDiv, QDM_FUSE_OUTERS>(),
-    MakeKernel<OpGreater, QDM_FUSE_OUTERS>(),   MakeKernel<OpGreaterEq, QDM_FUSE_OUTERS>(),
-    MakeKernel<OpLessEq, QDM_FUSE_OUTERS>(),    MakeKernel<OpLess, QDM_FUSE_OUTERS>(),
-    MakeKernel<OpNotEqual, QDM_FUSE_OUTERS>(),  MakeKernel<OpEqual, QDM_FUSE_OUTERS>(),
+    MakeKernel<OpAdd, QDM_FUSE_OUTERS>(),      MakeKernel<OpSub, QDM_FUSE_OUTERS>(),
+    MakeKernel<OpMul, QDM_FUSE_OUTERS>(),      MakeKernel<OpDiv, QDM_FUSE_OUTERS>(),
+    MakeKernel<OpGreater, QDM_FUSE_OUTERS>(),  MakeKernel<OpGreaterEq, QDM_FUSE_OUTERS>(),
+    MakeKernel<OpLessEq, QDM_FUSE_OUTERS>(),   MakeKernel<OpLess, QDM_FUSE_OUTERS>(),
+    MakeKernel<OpNotEqual, QDM_FUSE_OUTERS>(), MakeKernel<OpEqual, QDM_FUSE_OUTERS>(),
 };
 const TEvalRoutine kNegLeft[] = {
-    &NegLeft<OpAdd>,     &NegLeft<OpSub>,  &NegLeft<OpMul>,      &NegLeft<OpDiv>,
-    &NegLeft<OpGreater>, &NegLeft<OpGreaterEq>, &NegLeft<OpLessEq>, &NegLeft<OpLess>,
+    &NegLeft<OpAdd>,      &NegLeft<OpSub>,       &NegLeft<OpMul>,    &NegLeft<OpDiv>,
+    &NegLeft<OpGreater>,  &NegLeft<OpGreaterEq>, &NegLeft<OpLessEq>, &NegLeft<OpLess>,
     &NegLeft<OpNotEqual>, &NegLeft<OpEqual>,
 };
 const TEvalRoutine kNegRight[] = {
-    &NegRight<OpAdd>,     &NegRight<OpSub>,  &NegRight<OpMul>,      &NegRight<OpDiv>,
-    &NegRight<OpGreater>, &NegRight<OpGreaterEq>, &NegRight<OpLessEq>, &NegRight<OpLess>,
+    &NegRight<OpAdd>,      &NegRight<OpSub>,       &NegRight<OpMul>,    &NegRight<OpDiv>,
+    &NegRight<OpGreater>,  &NegRight<OpGreaterEq>, &NegRight<OpLessEq>, &NegRight<OpLess>,
     &NegRight<OpNotEqual>, &NegRight<OpEqual>,
 };
 #undef QDM_FUSE_OUTERS
 
 // The four arithmetic kernels by index, for the three-step table.
 template <int I>
-using ArithOp = std::conditional_t<I == 0, OpAdd,
-                                   std::conditional_t<I == 1, OpSub, std::conditional_t<I == 2, OpMul, OpDiv>>>;
+using ArithOp =
+    std::conditional_t<I == 0, OpAdd,
+                       std::conditional_t<I == 1, OpSub, std::conditional_t<I == 2, OpMul, OpDiv>>>;
 
 // Index layout: g << 6 | c << 4 | p << 2 | cLeft << 1 | pLeft.
 template <size_t Code>
@@ -350,19 +408,26 @@ constexpr TEvalRoutine ThreeStepRoutine() {
 }
 
 template <size_t... Codes>
-constexpr std::array<TEvalRoutine, sizeof...(Codes)> MakeThreeStepTable(std::index_sequence<Codes...>) {
+constexpr std::array<TEvalRoutine, sizeof...(Codes)> MakeThreeStepTable(
+    std::index_sequence<Codes...>) {
   return {ThreeStepRoutine<Codes>()...};
 }
 
-const std::array<TEvalRoutine, 256> kThreeSteps = MakeThreeStepTable(std::make_index_sequence<256>());
+const std::array<TEvalRoutine, 256> kThreeSteps =
+    MakeThreeStepTable(std::make_index_sequence<256>());
 
 template <int I>
-using AnyKernel = std::conditional_t<
-    I < 4, ArithOp<I & 3>,
-    std::conditional_t<I == 4, OpGreater,
-    std::conditional_t<I == 5, OpGreaterEq,
-    std::conditional_t<I == 6, OpLessEq,
-    std::conditional_t<I == 7, OpLess, std::conditional_t<I == 8, OpNotEqual, OpEqual>>>>>>;
+using AnyKernel =
+    std::conditional_t <
+    I<4, ArithOp<I & 3>,
+      std::conditional_t<
+          I == 4, OpGreater,
+          std::conditional_t<
+              I == 5, OpGreaterEq,
+              std::conditional_t<
+                  I == 6, OpLessEq,
+                  std::conditional_t<I == 7, OpLess,
+                                     std::conditional_t<I == 8, OpNotEqual, OpEqual>>>>>>;
 
 // Index layout: (l * 4 + r) * 10 + p, l and r arithmetic, p any kernel.
 template <size_t Code>
@@ -372,11 +437,13 @@ constexpr TEvalRoutine BothSidesRoutine() {
 }
 
 template <size_t... Codes>
-constexpr std::array<TEvalRoutine, sizeof...(Codes)> MakeBothSidesTable(std::index_sequence<Codes...>) {
+constexpr std::array<TEvalRoutine, sizeof...(Codes)> MakeBothSidesTable(
+    std::index_sequence<Codes...>) {
   return {BothSidesRoutine<Codes>()...};
 }
 
-const std::array<TEvalRoutine, 160> kBothSides = MakeBothSidesTable(std::make_index_sequence<160>());
+const std::array<TEvalRoutine, 160> kBothSides =
+    MakeBothSidesTable(std::make_index_sequence<160>());
 
 int KernelIndex(TEvalRoutine r) {
   for (int i = 0; i < 10; ++i)
@@ -396,10 +463,18 @@ std::unique_ptr<TExprWord> Fn(const char* name, TEvalRoutine r, int args) {
 
 }  // namespace
 
-void CopyRoutine(TEvalRecord& rec) { rec.Result = *rec.Args[0]; }
-void NegateRoutine(TEvalRecord& rec) { rec.Result = -Arg(rec, 0); }
-void PowerRoutine(TEvalRecord& rec) { rec.Result = std::pow(Arg(rec, 0), Arg(rec, 1)); }
-void IntPowerRoutine(TEvalRecord& rec) { rec.Result = IntPower(Arg(rec, 0), Arg(rec, 1)); }
+void CopyRoutine(TEvalRecord& rec) {
+  rec.Result = *rec.Args[0];
+}
+void NegateRoutine(TEvalRecord& rec) {
+  rec.Result = -Arg(rec, 0);
+}
+void PowerRoutine(TEvalRecord& rec) {
+  rec.Result = std::pow(Arg(rec, 0), Arg(rec, 1));
+}
+void IntPowerRoutine(TEvalRecord& rec) {
+  rec.Result = IntPower(Arg(rec, 0), Arg(rec, 1));
+}
 
 namespace {
 // The same products, in the same order, as IntPower makes for 2 and 3.
@@ -424,7 +499,9 @@ void AssignRoutine(TEvalRecord& rec) {
   *const_cast<double*>(rec.Args[0]) = v;
   rec.Result = v;
 }
-void NoValueRoutine(TEvalRecord& rec) { rec.Result = kNaN; }
+void NoValueRoutine(TEvalRecord& rec) {
+  rec.Result = kNaN;
+}
 
 TEvalRoutine StringCompareRoutine(std::string_view op) {
   if (op == "=") return &StrEqualRoutine;

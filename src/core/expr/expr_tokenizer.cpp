@@ -8,9 +8,15 @@ namespace qdm {
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || c == '_'; }
-bool IsNameChar(char c) { return IsLetter(c) || IsDigit(c); }
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+bool IsLetter(char c) {
+  return (c >= 'a' && c <= 'z') || c == '_';
+}
+bool IsNameChar(char c) {
+  return IsLetter(c) || IsDigit(c);
+}
 int HexValue(char c) {
   if (IsDigit(c)) return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -83,7 +89,9 @@ TExprWord* NameWord(const std::string& name, TWordList& list) {
   return list.Add(std::make_unique<TGeneratedVariable>(name));
 }
 
-bool IsGenerated(const TExprWord* w) { return dynamic_cast<const TGeneratedVariable*>(w) != nullptr; }
+bool IsGenerated(const TExprWord* w) {
+  return dynamic_cast<const TGeneratedVariable*>(w) != nullptr;
+}
 
 // "^" before such a constant is the integer power: a plain whole number in
 // the range of the integer exponent.
@@ -158,7 +166,8 @@ TWordVector Tokenise(std::string_view s, char sep, TWordList& list, TOwnedWords&
         }
       }
       const std::string_view token = s.substr(start, i - start);
-      words.push_back(NumberWord(std::string(token), DecimalValue(token, sep), hasSeparator, constants));
+      words.push_back(
+          NumberWord(std::string(token), DecimalValue(token, sep), hasSeparator, constants));
       continue;
     }
     if (IsLetter(c)) {
@@ -170,8 +179,9 @@ TWordVector Tokenise(std::string_view s, char sep, TWordList& list, TOwnedWords&
       const size_t close = s.find('\'', i + 1);
       const size_t end = close == std::string_view::npos ? n : close + 1;
       const size_t valueEnd = close == std::string_view::npos ? n : close;
-      constants.push_back(std::make_unique<TStringConstant>(std::string(s.substr(start, end - start)),
-                                                            std::string(s.substr(i + 1, valueEnd - i - 1))));
+      constants.push_back(
+          std::make_unique<TStringConstant>(std::string(s.substr(start, end - start)),
+                                            std::string(s.substr(i + 1, valueEnd - i - 1))));
       words.push_back(constants.back().get());
       i = end;
       continue;
@@ -223,7 +233,8 @@ void CheckAndRewrite(TWordVector& w, const TSpecialWords& sp, bool strict, TOwne
       size_t j = i;
       while (j < w.size() && w[j] == sp.notWord) ++j;
       const bool even = (j - i) % 2 == 0;
-      w.erase(w.begin() + static_cast<ptrdiff_t>(i) + (even ? 0 : 1), w.begin() + static_cast<ptrdiff_t>(j));
+      w.erase(w.begin() + static_cast<ptrdiff_t>(i) + (even ? 0 : 1),
+              w.begin() + static_cast<ptrdiff_t>(j));
       if (even) continue;  // the word now at i gets every check afresh
     }
 

@@ -111,7 +111,8 @@ class TGeneratedVariable : public TDoubleConstant {
 // A variable bound to a cell owned by the caller.
 class TDoubleVariable : public TExprWord {
  public:
-  TDoubleVariable(std::string name, double* cell) : TExprWord(std::move(name), &CopyRoutine), cell_(cell) {}
+  TDoubleVariable(std::string name, double* cell)
+      : TExprWord(std::move(name), &CopyRoutine), cell_(cell) {}
   bool CanVary() const override { return true; }
   double* AsPointer() override { return cell_; }
 

@@ -45,7 +45,9 @@ TExpressionParser::TExpressionParser(char decimalSeparator)
 
 TExpressionParser::~TExpressionParser() = default;
 
-char TExpressionParser::DecimalSeparator() const { return impl_->decimalSeparator; }
+char TExpressionParser::DecimalSeparator() const {
+  return impl_->decimalSeparator;
+}
 
 bool TExpressionParser::DefineVariable(const std::string& name, double* cell) {
   if (cell == nullptr) return false;
@@ -77,8 +79,8 @@ bool TExpressionParser::UndefineVariable(const std::string& name) {
 void TExpressionParser::DefineFunction(const std::string& name, int argCount, TEvalRoutine routine,
                                        void* userData) {
   const std::string lower = LowerCase(name);
-  auto f = std::make_unique<TFunction>(lower, routine != nullptr ? routine : &NoValueRoutine, argCount,
-                                       0, false, userData);
+  auto f = std::make_unique<TFunction>(lower, routine != nullptr ? routine : &NoValueRoutine,
+                                       argCount, 0, false, userData);
   TExprWord* existing = impl_->words.Find(lower);
   if (existing == nullptr)
     impl_->words.Add(std::move(f));
@@ -118,9 +120,13 @@ void TExpressionParser::Select(int index) {
   }
 }
 
-void TExpressionParser::SetCurrentIndex(int index) { Select(index); }
+void TExpressionParser::SetCurrentIndex(int index) {
+  Select(index);
+}
 
-int TExpressionParser::CurrentIndex() const { return currentIndex_; }
+int TExpressionParser::CurrentIndex() const {
+  return currentIndex_;
+}
 
 double TExpressionParser::Evaluate(const std::string& text) {
   AddExpression(text);
@@ -132,7 +138,9 @@ std::string TExpressionParser::ExpressionText(int index) const {
   return impl_->expressions[static_cast<size_t>(index)].text;
 }
 
-int TExpressionParser::ExpressionCount() const { return static_cast<int>(impl_->expressions.size()); }
+int TExpressionParser::ExpressionCount() const {
+  return static_cast<int>(impl_->expressions.size());
+}
 
 void TExpressionParser::CheckSyntax(const std::string& text) {
   const std::string source = TImpl::Normalise(text);
@@ -150,7 +158,9 @@ void TExpressionParser::ClearExpressions() {
   impl_->expressions.clear();
 }
 
-void TExpressionParser::Seed(uint64_t seed) { impl_->random.Seed(seed); }
+void TExpressionParser::Seed(uint64_t seed) {
+  impl_->random.Seed(seed);
+}
 
 void TExpressionParser::RedirectCell(const double* from, const double* to) {
   for (auto& e : impl_->expressions)

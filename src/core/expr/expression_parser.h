@@ -75,7 +75,7 @@ class TExpressionParser {
   int AddExpression(const std::string& text);  // -1 for empty text; throws EParserException
   void SetCurrentIndex(int index);
   int CurrentIndex() const;
-  double Value();                        // NaN when none selected; never allocates
+  double Value();  // NaN when none selected; never allocates
   double Evaluate(const std::string& text);
   std::string ExpressionText(int index) const;
   int ExpressionCount() const;

@@ -11,7 +11,9 @@
 namespace qdm {
 namespace {
 
-void PredRoutine(TEvalRecord& rec) { rec.Result = *(rec.Args[0] - 1); }
+void PredRoutine(TEvalRecord& rec) {
+  rec.Result = *(rec.Args[0] - 1);
+}
 
 TEST(ExprEvaluation, AllocatesNothing) {
   TExpressionParser parser('.');
@@ -38,7 +40,8 @@ TEST(ExprEvaluation, AllocatesNothing) {
   int indices[std::size(texts)];
   const long beforeCompiling = test::AllocationCount();
   for (size_t i = 0; i < std::size(texts); ++i) indices[i] = parser.AddExpression(texts[i]);
-  ASSERT_GT(test::AllocationCount(), beforeCompiling) << "the counter must see the compiler's allocations";
+  ASSERT_GT(test::AllocationCount(), beforeCompiling)
+      << "the counter must see the compiler's allocations";
 
   const long before = test::AllocationCount();
   double sum = 0;
