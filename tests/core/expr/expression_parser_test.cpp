@@ -113,6 +113,10 @@ TEST_P(ExprUnderSeparator, OperatorsPrecedenceAndFunctions) {
       {"not 1 + 1", 3},
       {"1 and not not 1", 1},
       {"if(1;not not 0;5)", 0},
+      {"not 2.5", 3},
+      {"not 3.5", 5},
+      {"6.5 or 0", 6},
+      {"intpower(2;2.5)", 4},
       {"6 or 1", 7},
       {"6 and 3", 2},
       {"6 xor 3", 5},
@@ -142,6 +146,7 @@ TEST_P(ExprUnderSeparator, OperatorsPrecedenceAndFunctions) {
       {"'ab' < 'b'", 1},
       {"'b' < 'ab'", 0},
       {"'ab' = 'AB'", 1},
+      {"'Да' = 'дА'", 1},
       {"'ab' >= 'ab'", 1},
       {"'b' > 'a' and 1", 1},
       // numbers
