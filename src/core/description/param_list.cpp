@@ -71,19 +71,6 @@ void ParamList::Remove(size_t index) {
   parked_.push_back(std::move(item));
 }
 
-TParamItem* ParamList::Revive(const std::string& name) {
-  if (name.empty()) return nullptr;
-  const std::string key = UpperCase(name);
-  for (auto it = parked_.begin(); it != parked_.end(); ++it) {
-    if (UpperCase((*it)->Name) != key) continue;
-    items_.push_back(std::move(*it));
-    parked_.erase(it);
-    IndexName(*items_.back());
-    return items_.back().get();
-  }
-  return nullptr;
-}
-
 void ParamList::Clear() {
   byName_.clear();
   cells_.clear();

@@ -37,11 +37,6 @@ class ParamList {
   std::string UniqueName(const std::string& base) const;
   // Removes one item (its display entries go with it).
   void Remove(size_t index);
-  // Takes a removed (parked) item of this name back to the end of the list,
-  // or null when there is none. Its cells are what the evaluator still binds
-  // the name to, so a parameter made again under that name is read by every
-  // expression that names it. The caller sets its fields anew.
-  TParamItem* Revive(const std::string& name);
   void Clear();
 
   // Marks &item.Value as a parameter value cell (done when the item's

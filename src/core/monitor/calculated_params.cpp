@@ -38,15 +38,10 @@ void CheckCalculatedInput(Context& ctx, std::string& name, std::string& caption,
 
 TParamItem& AddCalculated(Context& ctx, std::string name, std::string caption,
                           std::string expression) {
-  // A parameter of this name deleted earlier is still what the evaluator
-  // binds the name to: take it back rather than make an unbound twin.
-  TParamItem* revived = ctx.params.Revive(name);
-  TParamItem& item = revived ? *revived : ctx.params.Add(kCalculated);
-  item.Kind = kCalculated;
+  TParamItem& item = ctx.params.Add(kCalculated);
   item.Name = name;
   item.Caption = caption;
-  item.Value = item.PrevValue = kNaN;
-  if (!revived) ctx.params.IndexName(item);
+  ctx.params.IndexName(item);
   try {
     SetExpression(ctx, item, expression);
   } catch (...) {
@@ -79,7 +74,13 @@ void ChangeCalculated(Context& ctx, TParamItem& item, std::string name, std::str
 
 void DeleteCalculated(Context& ctx, TParamItem& item) {
   const size_t index = IndexOf(ctx, item);
-  if (index < ctx.params.Count()) ctx.params.Remove(index);
+  if (index >= ctx.params.Count()) return;
+  // Expressions that name it read "no value" from now on, and a parameter
+  // made later under the name is bound afresh. (The list parks the item
+  // rather than freeing it, for names bound to it that stay defined, such as
+  // the name it had before a change.)
+  if (ctx.parser && !item.Name.empty()) ctx.parser->UndefineVariable(item.Name);
+  ctx.params.Remove(index);
 }
 
 std::string CalcListLine(const Context& ctx, const TParamItem& item) {

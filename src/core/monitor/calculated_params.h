@@ -10,11 +10,10 @@
 // deleting, and evaluating all of them in list order.
 //
 // Bindings: each active calculated parameter is an evaluator variable bound to
-// its Value cell (PrevValue right before it is what pred reads). The evaluator
-// never forgets a name, so a deleted parameter's item is parked by the list
-// with NaN cells instead of being freed, and adding a parameter of that name
-// again takes the parked item back: every expression that names it reads the
-// new parameter, none reads freed memory.
+// its Value cell (PrevValue right before it is what pred reads). Deleting one
+// unbinds its name, so expressions that name it read NaN until a parameter of
+// that name is made again, which they then read; the list parks the deleted
+// item (NaN cells) instead of freeing it, so no binding can reach freed memory.
 #pragma once
 
 #include <string>

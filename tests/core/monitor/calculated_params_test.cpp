@@ -177,5 +177,19 @@ TEST(CalcStorage, StoredLinesLoadAndSaveInFileNotation) {
   EXPECT_EQ(ctx.programIni.ReadString("CALCS", "L", ""), "Эль$$K/2.5");
 }
 
+TEST(CalcStorage, ALineMayNameAParameterOfALaterLine) {
+  Context ctx;
+  test::Recorders rec{ctx};
+  ctx.fileOpen = true;
+  ctx.programIni.LoadFromUtf8("[CALCS]\nA=Раньше$$B+1\nB=Позже$$2\n");
+  IniDocument doc;
+  doc.LoadFromUtf8(test::kBareDescription);
+  LoadParamsFromDocument(ctx, std::move(doc));
+  EvaluateCalculated(ctx);
+  EXPECT_TRUE(std::isnan(ctx.params.FindParam("A")->Value)) << "B has no value yet";
+  EvaluateCalculated(ctx);
+  EXPECT_EQ(ctx.params.FindParam("A")->Value, 3) << "the previous evaluation's B";
+}
+
 }  // namespace
 }  // namespace qdm
