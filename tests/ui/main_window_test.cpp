@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -380,16 +381,27 @@ TEST_F(MainWindow, WhileConnectedThePortCannotBeChanged) {
 TEST_F(MainWindow, ConnectArgumentPressesConnectOnceShown) {
   for (bool connect : {false, true}) {
     SCOPED_TRACE(connect);
-    TVrlSysForm w(Start(connect));
+    StartUp start = Start(connect);
+    start.portOverride = tmp_.File("no-such-tty");  // fails at once, whatever the machine has
+    TVrlSysForm w(start);
     QSignalSpy clicks(w.ConnBtn, &QToolButton::clicked);
     EXPECT_EQ(w.ConnectAtStart(), connect);
+    QString message;
+    if (connect)
+      OnModal<QMessageBox>([&](QMessageBox* box) {
+        message = box->text();
+        box->accept();
+      });
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     if (connect) {
-      ASSERT_TRUE(WaitFor([&] { return clicks.count() == 1; }));
+      ASSERT_TRUE(WaitFor([&] { return !message.isEmpty(); }));
+      EXPECT_TRUE(message.startsWith(QString::fromUtf8("Устройство не обнаружено")))
+          << message.toStdString();
     }
     QApplication::processEvents();
     EXPECT_EQ(clicks.count(), connect ? 1 : 0);
+    EXPECT_FALSE(w.Ctx().connected);
   }
 }
 
