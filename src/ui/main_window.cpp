@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLabel>
@@ -16,11 +17,19 @@
 
 #include "app/file_mode.h"
 #include "app/options.h"
+#include "description/param_loader.h"
 #include "description/param_views.h"
 #include "link/connection.h"
+#include "ui/editing/settings_editor.h"
+#include "ui/editing/value_entry.h"
 #include "ui/grid_options.h"
 #include "ui/gui_prompt.h"
+#include "ui/monitor/graphs_stop.h"
+#include "ui/monitor/gui_param_views.h"
+#include "ui/monitor/meter_grid.h"
+#include "ui/monitor/poll_timer.h"
 #include "ui/settings_form.h"
+#include "util/errors.h"
 
 namespace qdm::ui {
 namespace {
@@ -66,8 +75,34 @@ TVrlSysForm::TVrlSysForm(const StartUp& start, QWidget* parent)
   ctx_.programIni.SetFileName(ctx_.programDir + "qdm_gph.ini");  // kept even when missing
   BuildHelpMenu();
 
+  // The grid button state, the views the description is shown in, and the
+  // polling timer.
+  valueEntry_ = std::make_unique<TValueEntry>(ctx_);
+  gridButtons_ = std::make_unique<TSettingsEditor>(*valueEntry_);
+  TViewTargets targets;
+  targets.settingPanel = SettingPanel;
+  targets.settingPages = SettingPageControl;
+  targets.logoPanel = LogoPanel;
+  targets.diagPages = DiagPageControl;
+  targets.metGrid = &MeterGrid();
+  targets.showDiagnostics = [this](bool visible) {
+    PageControl2->setTabVisible(PageControl2->indexOf(tsDiagnostics), visible);
+  };
+  targets.gridLook = [this] {
+    return TGridLook{MetGrid->font(), MetGrid->palette().color(QPalette::Text),
+                     ctx_.options.VALCOLWIDTH, ctx_.options.GRIDROWHEIGHT};
+  };
+  paramViews_ = std::make_unique<TGuiParamViews>(*gridButtons_, std::move(targets));
+  ctx_.views = paramViews_.get();
+  indTimer_ = std::make_unique<TPollTimer>(ctx_);
+  ctx_.pollTimer = indTimer_.get();
+
   connect(CloseBtn, &QToolButton::clicked, this, &TVrlSysForm::CloseBtnClick);
   connect(SettingsBtn, &QToolButton::clicked, this, &TVrlSysForm::SettingsBtnClick);
+  connect(ConnBtn, &QToolButton::clicked, this, &TVrlSysForm::ConnBtnClick);
+  connect(DiscBtn, &QToolButton::clicked, this, &TVrlSysForm::DiscBtnClick);
+  connect(ReReadBtn, &QToolButton::clicked, this, &TVrlSysForm::ReReadBtnClick);
+  connect(GraphsStopBtn, &QToolButton::clicked, this, [this] { GraphsStopBtnClick(false); });
 
   ctx_.shell.diagnosticsVisible = false;
   SetFileOpen(ctx_, false);
@@ -84,6 +119,56 @@ TVrlSysForm::~TVrlSysForm() {
     // Nothing can be shown any more; the port is closed below in any case.
   }
   ctx_.port.CloseComPort();
+  indTimer_->SetEnabled(false);
+  // The pages go while the grid button state they use still exists.
+  try {
+    ClearParams(ctx_, false);
+  } catch (...) {
+  }
+}
+
+TMeterGrid& TVrlSysForm::MeterGrid() { return *static_cast<TMeterGrid*>(MetGrid); }
+
+void TVrlSysForm::RunCommand(const std::function<void()>& command) {
+  try {
+    command();
+  } catch (const EAbort&) {
+    // The user cancelled: nothing to say.
+  } catch (const std::exception& e) {
+    ctx_.prompt->ShowMessage(e.what(), MessageKind::Error);
+  }
+}
+
+void TVrlSysForm::ConnBtnClick() {
+  RunCommand([this] { Connect(ctx_, true); });
+  if (ctx_.connected) PageControl2->setCurrentIndex(0);
+}
+
+void TVrlSysForm::DiscBtnClick() {
+  RunCommand([this] { Connect(ctx_, false); });
+}
+
+void TVrlSysForm::ReReadBtnClick() {
+  RunCommand([this] { ReadCalibrations(ctx_); });
+}
+
+void TVrlSysForm::GraphsStopBtnClick(bool byProgram) {
+  ui::GraphsStopBtnClick(ctx_.GraphsStopCount, *GraphsStopBtn, byProgram);
+}
+
+void TVrlSysForm::keyPressEvent(QKeyEvent* event) {
+  // The connection keys; the full key table comes with the keyboard commands.
+  const int key = event->key();
+  if ((key == Qt::Key_F8 || key == Qt::Key_Return || key == Qt::Key_Enter) &&
+      event->modifiers() == Qt::NoModifier && !ctx_.fileOpen && ConnBtn->isEnabled()) {
+    ConnBtn->click();
+    return;
+  }
+  if (key == Qt::Key_F9 && DiscBtn->isEnabled()) {
+    DiscBtn->click();
+    return;
+  }
+  QMainWindow::keyPressEvent(event);
 }
 
 void TVrlSysForm::ApplyShellState(const ShellState& s) {
@@ -131,6 +216,7 @@ void TVrlSysForm::FormShow() {
     r.moveCenter(screen->availableGeometry().center());
     move(r.topLeft());
   }
+  indTimer_->SetInterval(static_cast<unsigned>(ctx_.options.TIMER));
   PageControl1->setCurrentIndex(0);
   PageControl2->setCurrentIndex(0);
   // The connection runs once the window is up, like a press of ConnBtn.
@@ -201,6 +287,7 @@ void TVrlSysForm::SaveOptions() {
   o.HEIGHT = height();
   o.PARAM_WIDTH = SettingPanel->width();
   o.GAUGES_HEIGHT = GaugeBox->height();
+  o.TIMER = static_cast<int32_t>(indTimer_->Interval());
   StoreGridFont(*MetGrid, o);
   std::string error;
   if (!qdm::SaveOptions(o, start_.optionsPath, &error))
@@ -225,8 +312,7 @@ void TVrlSysForm::RebuildGauges() {
 void TVrlSysForm::CloseBtnClick() {
   if (!ctx_.fileOpen) return;
   SetFileOpen(ctx_, false);
-  // The parameter list of the file goes with it once the description code
-  // provides the clearing that keeps the user's meter and gauge choices.
+  RunCommand([this] { ClearParams(ctx_, true); });
 }
 
 void TVrlSysForm::SettingsBtnClick() {
@@ -235,6 +321,7 @@ void TVrlSysForm::SettingsBtnClick() {
               MetGrid->palette().color(QPalette::Text));
   if (dialog.exec() != QDialog::Accepted) return;
   dialog.TakeBack(ctx_.options, ctx_.connected);
+  indTimer_->SetInterval(static_cast<unsigned>(ctx_.options.TIMER));
   ui::ApplyGridOptions(*this, ctx_.options, dialog.DialogFont(), dialog.FontColor());
   for (QWidget* w : QApplication::topLevelWidgets()) {
     auto* owner = dynamic_cast<IGaugeOwner*>(w);

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -37,6 +38,11 @@ namespace qdm::ui {
 class GuiKeyboard;
 class GuiPrompt;
 class GuiShellView;
+class TGuiParamViews;
+class TMeterGrid;
+class TPollTimer;
+class TSettingsEditor;
+class TValueEntry;
 
 struct StartUp {
   std::string programDir;    // ends in '/'
@@ -63,6 +69,11 @@ class TVrlSysForm : public QMainWindow, public IGaugeOwner {
   void ApplyGridOptions();
   void RebuildGauges() override;
   QFont GridFontNow() const;
+  // The grid button state with the drop-down list (settings grids) and the
+  // polling timer `IndTimer`.
+  TSettingsEditor& GridButtons() { return *gridButtons_; }
+  TPollTimer& IndTimer() { return *indTimer_; }
+  TMeterGrid& MeterGrid();
 
   // --- components ------------------------------------------------------------
   QWidget* ControlPanel;
@@ -116,12 +127,18 @@ class TVrlSysForm : public QMainWindow, public IGaugeOwner {
  public slots:
   void CloseBtnClick();
   void SettingsBtnClick();
+  void ConnBtnClick();
+  void DiscBtnClick();
+  void ReReadBtnClick();
+  // `byProgram`: called by the program (a key), not by a click on the button.
+  void GraphsStopBtnClick(bool byProgram = false);
 
  protected:
   void setVisible(bool visible) override;
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void BuildLayout();
@@ -135,12 +152,20 @@ class TVrlSysForm : public QMainWindow, public IGaugeOwner {
   void SetSettingPanelWidth(int width);
   void ApplyPanelSizes();
   void PlaceLogoPanel();
+  // Runs a user's command: its error in the message box, a silent abort silent.
+  void RunCommand(const std::function<void()>& command);
 
   StartUp start_;
   Context ctx_;
   std::unique_ptr<GuiPrompt> prompt_;
   std::unique_ptr<GuiKeyboard> keyboard_;
   std::unique_ptr<GuiShellView> view_;
+  // Settings grids, their value entry and the parameter views, then the
+  // polling timer: created in this order, destroyed the other way round.
+  std::unique_ptr<TValueEntry> valueEntry_;
+  std::unique_ptr<TSettingsEditor> gridButtons_;
+  std::unique_ptr<TGuiParamViews> paramViews_;
+  std::unique_ptr<TPollTimer> indTimer_;
   QFont metGridDesignFont_;
   QFont statGridDesignFont_;
   bool shown_ = false;

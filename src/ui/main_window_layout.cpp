@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "ui/main_window.h"
+#include "ui/monitor/meter_grid.h"
 
 namespace qdm::ui {
 namespace {
@@ -241,8 +242,7 @@ QWidget* TVrlSysForm::BuildIndicatorPanel() {
   Splitter2 = Named(new QSplitter(Qt::Vertical, MetersTab), "Splitter2");
   Splitter2->setHandleWidth(kSplitterWidth);
   Splitter2->setChildrenCollapsible(false);
-  MetGrid = Grid(Splitter2, "MetGrid", 2);
-  MetGrid->setHorizontalHeaderLabels({U("Индикатор"), U("Значение")});
+  MetGrid = new TMeterGrid(Splitter2);  // headings "Индикатор", "Значение"
   // The gauge strip may not grow past the tab's height less 50.
   MetGrid->setMinimumHeight(50 - kSplitterWidth);
   QPalette info = MetGrid->palette();

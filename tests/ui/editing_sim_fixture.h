@@ -37,12 +37,15 @@ class RecordingPrompt : public IPrompt {
   }
   bool PickName(const std::string&, const std::vector<std::string>& items, bool,
                 std::string& chosen) override {
-    if (items.empty()) return false;
+    ++picks;
+    if (!pick || items.empty()) return false;
     chosen = items.front();
     return true;
   }
   std::vector<std::string> messages;
   Answer answer = Answer::Cancel;
+  bool pick = true;  // false: the user cancels the choice
+  int picks = 0;
 };
 
 class RecordingView : public IShellView {

@@ -26,6 +26,7 @@ void TGuiParamViews::BuildPages(ParamList& params, uint8_t kind) {
   const TGridLook look = targets_.gridLook ? targets_.gridLook() : TGridLook{};
   BeginUpdate();
   ui::BuildPages(*pages, params, kind, editor_, look);
+  if (targets_.logoPanel && kind == kSettings) targets_.logoPanel->setVisible(pages->count() == 0);
   EndUpdate();
 }
 
@@ -33,6 +34,7 @@ void TGuiParamViews::ClearPages() {
   BeginUpdate();
   if (targets_.settingPages) ui::ClearPages(*targets_.settingPages);
   if (targets_.diagPages) ui::ClearPages(*targets_.diagPages);
+  if (targets_.logoPanel) targets_.logoPanel->show();
   EndUpdate();
 }
 

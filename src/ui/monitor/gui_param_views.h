@@ -24,6 +24,7 @@ class TSettingsEditor;
 struct TViewTargets {
   QWidget* settingPanel = nullptr;  // drawing suspended while rebuilding
   QTabWidget* settingPages = nullptr;  // SettingPageControl
+  QWidget* logoPanel = nullptr;        // over the settings pages while there are none
   QTabWidget* diagPages = nullptr;     // DiagPageControl
   TMeterGrid* metGrid = nullptr;
   std::function<void(bool)> showDiagnostics;  // the "&Диагностика" tab
