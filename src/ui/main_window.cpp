@@ -20,6 +20,7 @@
 #include "description/param_loader.h"
 #include "description/param_views.h"
 #include "link/connection.h"
+#include "ui/editing/panel_widths.h"
 #include "ui/editing/settings_editor.h"
 #include "ui/editing/value_entry.h"
 #include "ui/grid_options.h"
@@ -103,6 +104,7 @@ TVrlSysForm::TVrlSysForm(const StartUp& start, QWidget* parent)
   connect(DiscBtn, &QToolButton::clicked, this, &TVrlSysForm::DiscBtnClick);
   connect(ReReadBtn, &QToolButton::clicked, this, &TVrlSysForm::ReReadBtnClick);
   connect(GraphsStopBtn, &QToolButton::clicked, this, [this] { GraphsStopBtnClick(false); });
+  connect(qApp, &QApplication::focusChanged, this, &TVrlSysForm::PanelEntered);
 
   ctx_.shell.diagnosticsVisible = false;
   SetFileOpen(ctx_, false);
@@ -154,6 +156,19 @@ void TVrlSysForm::ReReadBtnClick() {
 
 void TVrlSysForm::GraphsStopBtnClick(bool byProgram) {
   ui::GraphsStopBtnClick(ctx_.GraphsStopCount, *GraphsStopBtn, byProgram);
+}
+
+void TVrlSysForm::PanelEntered(QWidget* old, QWidget* now) {
+  auto inside = [](const QWidget* panel, const QWidget* w) {
+    return w != nullptr && (w == panel || panel->isAncestorOf(w));
+  };
+  const bool settings = inside(SettingPanel, now) && !inside(SettingPanel, old);
+  const bool indicators = inside(IndicatorPanel, now) && !inside(IndicatorPanel, old);
+  if (!settings && !indicators) return;
+  const int width = SettingPanelWidthOnEnter(settings, ctx_.keyboard->Current().ctrl,
+                                             SettingPanel->width(), kSettingMinWidth,
+                                             centralWidget()->width());
+  if (width >= 0) SetSettingPanelWidth(width);
 }
 
 void TVrlSysForm::keyPressEvent(QKeyEvent* event) {

@@ -152,6 +152,8 @@ class TVrlSysForm : public QMainWindow, public IGaugeOwner {
   void SetSettingPanelWidth(int width);
   void ApplyPanelSizes();
   void PlaceLogoPanel();
+  // The focus entered the settings or the indicator half: their widths follow.
+  void PanelEntered(QWidget* old, QWidget* now);
   // Runs a user's command: its error in the message box, a silent abort silent.
   void RunCommand(const std::function<void()>& command);
 

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <algorithm>
 #include <QMessageBox>
+#include <QSplitter>
 #include <QTest>
 #include <QToolButton>
 
@@ -255,6 +256,21 @@ TEST_F(ConnectedWindow, StopGraphsIsACounterBehindItsButton) {
   EXPECT_EQ(Ctx().GraphsStopCount, 0);
   EXPECT_FALSE(window->GraphsStopBtn->isChecked());
   EXPECT_EQ(window->GraphsStopBtn->toolTip().toStdString(), "Остановить графики");
+}
+
+TEST_F(ConnectedWindow, EnteringASettingsPanelPushedToItsMinimumOpensItToHalfTheWindow) {
+  Open();
+  window->ConnBtn->click();
+  ASSERT_TRUE(Ctx().connected);
+  Meters().setFocus();
+  const int across = window->Splitter1->width() - TVrlSysForm::kSplitterWidth;
+  window->Splitter1->setSizes({TVrlSysForm::kSettingMinWidth, across - TVrlSysForm::kSettingMinWidth});
+  ASSERT_EQ(window->SettingPanel->width(), TVrlSysForm::kSettingMinWidth);
+  auto* grid = window->SettingPageControl->currentWidget()->findChild<TSettingGrid*>();
+  ASSERT_NE(grid, nullptr);
+  grid->setFocus();
+  EXPECT_TRUE(WaitFor([&] { return window->SettingPanel->width() > TVrlSysForm::kSettingMinWidth; }));
+  EXPECT_NEAR(window->SettingPanel->width(), window->centralWidget()->width() / 2, 1);
 }
 
 // The cable is pulled after 300 requests (well after the connection) for 5

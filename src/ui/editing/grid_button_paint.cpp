@@ -21,7 +21,7 @@ void DrawButtonFace(QPainter& p, const QRect& rect, const QColor& face, bool sun
 void DrawButtonGlyph(QPainter& p, const QRect& rect, char kind, const QColor& ink) {
   const int cx = rect.left() + rect.width() / 2;
   const int cy = rect.top() + rect.height() / 2;
-  const int arm = std::max(2, std::min(rect.width(), rect.height() / 2) / 4);
+  const int arm = std::max(2, std::min(rect.width(), rect.height() / 2) / 3);
   p.setPen(QPen(ink, 1));
   p.setBrush(ink);
   switch (kind) {

@@ -134,6 +134,7 @@ int TSettingGrid::AddRow(TParamItem& item, char kind) {
   items_.resize(row, nullptr);
   items_[row - 1] = &item;
   item.AddDisplay(this, row);
+  if (row == 1) setCurrentCell(0, 1);  // a new grid starts on its first value cell
   return row;
 }
 

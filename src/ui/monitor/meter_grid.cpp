@@ -33,6 +33,8 @@ void TMeterGrid::BuildMeterGrid(ParamList& params) {
       display->Position = row;
     }
   }
+  // The value cell of the first row is current, as in any new grid.
+  setCurrentCell(0, 1);
   setUpdatesEnabled(true);
 }
 

@@ -1,0 +1,108 @@
+// Pictures of the connected main window for docs/gui.md: the settings page
+// with the drop-down list of a labelled value, the diagnostics page, the meters
+// grid with live values, and a refusal in the program's message box. Taken
+// only when QDM_SCREENSHOT_DIR names a folder, on a real X server (the
+// command is in docs/gui.md).
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include "app/options.h"
+#include "editing_sim_fixture.h"
+#include "ui/gui_prompt.h"
+#include "ui/main_window.h"
+#include "ui/monitor/meter_grid.h"
+
+namespace qdm::ui {
+namespace {
+
+using test::DemoUnit;
+using test::OnModal;
+using test::WaitFor;
+
+// The part of the screen the window and what it opened cover.
+void SaveScreen(const QWidget& window, const QString& path) {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  const QRect area = window.frameGeometry();
+  const QPixmap shot = screen->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+  ASSERT_TRUE(shot.save(path)) << path.toStdString();
+}
+
+void Settle(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+TEST(Screenshots, ConnectedMainWindow) {
+  const QString dir = qEnvironmentVariable("QDM_SCREENSHOT_DIR");
+  if (dir.isEmpty()) GTEST_SKIP() << "QDM_SCREENSHOT_DIR is not set";
+  DemoUnit unit;
+  ASSERT_TRUE(unit.sim->Running()) << unit.sim->Error();
+  Options o;
+  o.WAIT_COM_ANSWER = 300;
+  ASSERT_TRUE(SaveOptions(o, unit.dir.File("qdm-config.ini")));
+  StartUp s;
+  s.programDir = unit.dir.Dir();
+  s.workDir = unit.dir.Dir();
+  s.portOverride = unit.sim->Device();
+  s.optionsPath = unit.dir.File("qdm-config.ini");
+  TVrlSysForm window(s);
+  window.show();
+  window.move(20, 20);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  window.ConnBtn->click();
+  ASSERT_TRUE(window.Ctx().connected);
+  TMeterGrid& meters = window.MeterGrid();
+  ASSERT_TRUE(WaitFor([&] { return !meters.Text(1, meters.DataRows()).isEmpty(); }));
+
+  // Settings: the protections page, the list of a labelled value open.
+  TParamItem* overspeed = window.Ctx().params.FindParam("OVERSPEED");
+  auto* grid = dynamic_cast<TSettingGrid*>(overspeed->Displays.front()->Control);
+  window.SettingPageControl->setCurrentIndex(1);
+  grid->setFocus();
+  ASSERT_TRUE(grid->SelectValueRow(overspeed->Displays.front()->Position));
+  grid->RowAction(overspeed->Displays.front()->Position, false);
+  Settle(400);
+  SaveScreen(window, dir + "/settings.png");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+
+  // Diagnostics.
+  window.PageControl2->setCurrentIndex(1);
+  window.DiagPageControl->setCurrentIndex(1);
+  Settle(400);
+  SaveScreen(window, dir + "/diagnostics.png");
+
+  // The meters grid with live values, the engine page beside it.
+  window.PageControl2->setCurrentIndex(0);
+  window.SettingPageControl->setCurrentIndex(0);
+  meters.setFocus();
+  Settle(600);
+  SaveScreen(window, dir + "/meters.png");
+
+  // A value past its limits, refused in the program's message box.
+  GuiPrompt boxes(&window);
+  window.Ctx().prompt = &boxes;
+  TParamItem* idle = window.Ctx().params.FindParam("IDLE_RPM");
+  auto* engine = dynamic_cast<TSettingGrid*>(idle->Displays.front()->Control);
+  const int row = idle->Displays.front()->Position;
+  engine->setFocus();
+  ASSERT_TRUE(engine->SelectValueRow(row));
+  bool shot = false;
+  OnModal<QMessageBox>([&](QMessageBox* box) {
+    Settle(400);
+    SaveScreen(window, dir + "/message.png");
+    shot = true;
+    box->accept();
+  });
+  engine->SetText(1, row, "1500");
+  engine->CommitRow(row);
+  EXPECT_TRUE(shot);
+}
+
+}  // namespace
+}  // namespace qdm::ui
