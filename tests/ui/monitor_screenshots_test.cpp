@@ -55,6 +55,8 @@ TEST(Screenshots, ConnectedMainWindow) {
   window.show();
   window.move(20, 20);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  window.activateWindow();  // the focused cells show their highlight
+  EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
   window.ConnBtn->click();
   ASSERT_TRUE(window.Ctx().connected);
   TMeterGrid& meters = window.MeterGrid();
