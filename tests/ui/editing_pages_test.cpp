@@ -6,6 +6,10 @@
 #include <QTabWidget>
 
 #include "app/context.h"
+#include "app/file_mode.h"
+#include "link/connection.h"
+#include "link/memory_ops.h"
+#include "ui_test_support.h"
 #include "description/param_loader.h"
 #include "editing_test_support.h"
 #include "ui/editing/pages_builder.h"
@@ -163,6 +167,42 @@ TEST_F(PagesTest, ClearingRemovesEveryPageAndShowsTheLogo) {
   EXPECT_FALSE(logo.isHidden());
   EXPECT_EQ(meters.DataRows(), 1);
   EXPECT_TRUE(meters.Text(0, 1).isEmpty());
+}
+
+// File mode: the grids write into the scratch copy of the calibration file,
+// through the program's own value entry, with no unit and no link error.
+TEST(FileModePages, ATypedValueGoesIntoTheScratchFile) {
+  test::TempDir dir;
+  Context ctx;
+  ctx.workDir = dir.Dir();
+  test::RecordingMessages messages;
+  ctx.prompt = &messages;
+  TValueEntry entry(ctx);
+  test::HandTimer timer;
+  TSettingsEditor editor(entry, timer);
+  QTabWidget settings, diagnostics;
+  TViewTargets targets;
+  targets.settingPages = &settings;
+  targets.diagPages = &diagnostics;
+  TGuiParamViews views(editor, std::move(targets));
+  ctx.views = &views;
+  SetFileOpen(ctx, true);
+  ctx.scratch->WriteInteger(kDataSheet, "3", 7);
+  IniDocument doc;
+  doc.LoadFromUtf8(kDescription);
+  LoadParamsFromDocument(ctx, std::move(doc));
+  ReadCalibrations(ctx);
+  TParamItem* third = ctx.params.FindParam("THIRD");
+  auto* grid = dynamic_cast<TSettingGrid*>(third->Displays.front()->Control);
+  const int row = third->Displays.front()->Position;
+  EXPECT_EQ(grid->Text(1, row), "7");
+  grid->SetText(1, row, "9");
+  EXPECT_TRUE(grid->CommitRow(row));
+  EXPECT_TRUE(messages.messages.empty());
+  EXPECT_EQ(ctx.scratch->ReadInteger(kDataSheet, "3", -1), 9);
+  EXPECT_EQ(grid->Text(1, row), "9");
+  ClearParams(ctx, false);
+  SetFileOpen(ctx, false);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/shell.h"
 #include "description/param_item.h"
 #include "ui/editing/grid_button_state.h"
 #include "ui/editing/value_entry.h"
@@ -70,6 +71,20 @@ class EntryLog : public IValueEntry {
   std::vector<std::string> log;
   std::vector<std::string> messages;
   bool failSteps = false;
+};
+
+// Messages of the core, recorded instead of shown.
+class RecordingMessages : public IPrompt {
+ public:
+  void ShowMessage(const std::string& text, MessageKind) override { messages.push_back(text); }
+  Answer Ask(const std::string& text, Buttons, MessageKind) override {
+    messages.push_back(text);
+    return Answer::Cancel;
+  }
+  bool PickName(const std::string&, const std::vector<std::string>&, bool, std::string&) override {
+    return false;
+  }
+  std::vector<std::string> messages;
 };
 
 }  // namespace qdm::ui::test
