@@ -114,6 +114,8 @@ TVrlSysForm::TVrlSysForm(const StartUp& start, QWidget* parent)
 
 TVrlSysForm::~TVrlSysForm() {
   ctx_.closing = true;
+  // Tearing the widgets down moves the focus; this is no main window by then.
+  disconnect(qApp, &QApplication::focusChanged, this, nullptr);
   SetFileOpen(ctx_, false);
   try {
     Connect(ctx_, false);  // closes the port

@@ -116,6 +116,8 @@ TSettingGrid::TSettingGrid(uint8_t pageKind, TSettingsEditor& shared, QWidget* p
 }
 
 TSettingGrid::~TSettingGrid() {
+  // The widget's own teardown moves the focus; by then this is no grid any more.
+  disconnect(qApp, &QApplication::focusChanged, this, nullptr);
   shared_.Buttons().Forget(*this);
   if (shared_.HasDropDown() && shared_.DropDown().Grid() == this) shared_.DropDown().Cancel();
 }
