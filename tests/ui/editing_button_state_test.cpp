@@ -7,36 +7,13 @@
 #include <vector>
 
 #include "description/param_item.h"
+#include "editing_test_support.h"
 #include "ui/editing/grid_button_state.h"
 
 namespace qdm::ui {
 namespace {
 
-// A repeat timer driven by hand: Advance(ms) delivers the ticks that a real
-// timer armed with the current interval would deliver in that time.
-class HandTimer : public IRepeatTimer {
- public:
-  void Start(unsigned ms) override {
-    running = true;
-    interval = ms;
-    waited = 0;
-    starts.push_back(ms);
-  }
-  void Stop() override { running = false; }
-  void Advance(unsigned ms, TGridButtonState& state) {
-    for (unsigned t = 0; t < ms; ++t) {
-      if (!running) return;
-      if (++waited >= interval) {
-        waited = 0;
-        state.RepeatTick();
-      }
-    }
-  }
-  bool running = false;
-  unsigned interval = 0;
-  unsigned waited = 0;
-  std::vector<unsigned> starts;
-};
+using test::HandTimer;
 
 class HostLog : public IGridButtonHost {
  public:
