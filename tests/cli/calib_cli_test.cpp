@@ -3,7 +3,7 @@
 // and a load whose acknowledgements are partly lost.
 #include <gtest/gtest.h>
 
-#include "../core/link/sim_process.h"
+#include "sim_process.h"
 #include "../core/monitor/unit_fixture.h"
 #include "calib/calib_file.h"
 #include "cli_runner.h"

@@ -6,7 +6,7 @@
 #include <set>
 #include <sstream>
 
-#include "../core/link/sim_process.h"
+#include "sim_process.h"
 #include "../core/monitor/unit_fixture.h"
 #include "cli_runner.h"
 #include "util/crc32.h"

@@ -174,7 +174,7 @@ TEST_F(PagesTest, ClearingRemovesEveryPageAndShowsTheLogo) {
 TEST(FileModePages, ATypedValueGoesIntoTheScratchFile) {
   test::TempDir dir;
   Context ctx;
-  ctx.workDir = dir.Dir();
+  ctx.workDir = dir.Path();
   test::RecordingMessages messages;
   ctx.prompt = &messages;
   TValueEntry entry(ctx);

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "../core/link/sim_process.h"
+#include "sim_process.h"
 #include "app/context.h"
 #include "editing_test_support.h"
 #include "link/connection.h"
@@ -65,7 +65,7 @@ class DemoUnit {
   explicit DemoUnit(std::vector<std::string> simArgs = {}) {
     namespace fs = std::filesystem;
     for (const char* name : {"qdm-demo.bin", "qdm-demo-old.bin"})
-      fs::copy_file(fs::path(QDM_BIN_DIR) / name, fs::path(dir.Dir()) / name);
+      fs::copy_file(fs::path(QDM_BIN_DIR) / name, fs::path(dir.Path()) / name);
     qdm::test::SimProcess::Setup setup;
     setup.modelPath = std::string(QDM_SOURCE_DIR) + "/demo/demo-unit.ini";
     setup.args = std::move(simArgs);
@@ -102,8 +102,8 @@ class ConnectedViews : public ::testing::Test {
     targets.gridLook = [this] { return TGridLook{window.font(), Qt::black, 90, 19}; };
     views = std::make_unique<TGuiParamViews>(editor, std::move(targets));
 
-    ctx.programDir = unit.dir.Dir();
-    ctx.workDir = unit.dir.Dir();
+    ctx.programDir = unit.dir.Path();
+    ctx.workDir = unit.dir.Path();
     ctx.options.WAIT_COM_ANSWER = 300;
     ctx.prompt = &prompt;
     ctx.view = &view;

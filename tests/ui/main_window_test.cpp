@@ -40,8 +40,8 @@ class MainWindow : public ::testing::Test {
  protected:
   StartUp Start(bool connect = false) {
     StartUp s;
-    s.programDir = tmp_.Dir();
-    s.workDir = tmp_.Dir();
+    s.programDir = tmp_.Path();
+    s.workDir = tmp_.Path();
     s.optionsPath = tmp_.File("config/qdm-config.ini");
     s.connectAtStart = connect;
     return s;
@@ -133,10 +133,10 @@ TEST_F(MainWindow, StartsDisconnectedWithTheDesignLayout) {
             QString::fromUtf8("Совмещение"));
 
   Context& ctx = w.Ctx();
-  EXPECT_EQ(ctx.programDir, tmp_.Dir());
+  EXPECT_EQ(ctx.programDir, tmp_.Path());
   EXPECT_FALSE(ctx.fileOpen);
   EXPECT_FALSE(ctx.scratch);
-  EXPECT_EQ(ctx.programIni.FileName(), tmp_.Dir() + "qdm_gph.ini");
+  EXPECT_EQ(ctx.programIni.FileName(), tmp_.Path() + "qdm_gph.ini");
 }
 
 TEST_F(MainWindow, HelpMenuHoldsTheProgramHelpAndTheAttachedFiles) {

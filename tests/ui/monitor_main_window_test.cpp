@@ -61,8 +61,8 @@ class ConnectedWindow : public ::testing::Test {
     o.TIMER = timer;
     ASSERT_TRUE(SaveOptions(o, unit.dir.File("qdm-config.ini")));
     StartUp s;
-    s.programDir = unit.dir.Dir();
-    s.workDir = unit.dir.Dir();
+    s.programDir = unit.dir.Path();
+    s.workDir = unit.dir.Path();
     s.portOverride = device.empty() ? unit.sim->Device() : device;
     s.optionsPath = unit.dir.File("qdm-config.ini");
     s.connectAtStart = connectAtStart;
@@ -109,7 +109,7 @@ TEST_F(ConnectedWindow, ConnectAndDisconnectShowEveryStateOfTheLink) {
   EXPECT_TRUE(paints->Saw("Чтение калибровок"));
   EXPECT_EQ(State(), "");
   EXPECT_EQ(Lamp(), kGreen);
-  EXPECT_EQ(Caption(), base + " [" + unit.dir.Dir() + "qdm-demo.bin]");
+  EXPECT_EQ(Caption(), base + " [" + unit.dir.Path() + "qdm-demo.bin]");
   EXPECT_EQ(window->VersionText->text().toStdString(), "DGU-100 DEMO       00042 от 12/05/25 [v.17]");
   EXPECT_EQ(window->VersionText->toolTip().toStdString(),
             "DGU-100 DEMO       00042\r\nДата выпуска: 12/05/25\r\nВерсия прошивки: 17");

@@ -47,8 +47,8 @@ TEST(Screenshots, ConnectedMainWindow) {
   o.WAIT_COM_ANSWER = 300;
   ASSERT_TRUE(SaveOptions(o, unit.dir.File("qdm-config.ini")));
   StartUp s;
-  s.programDir = unit.dir.Dir();
-  s.workDir = unit.dir.Dir();
+  s.programDir = unit.dir.Path();
+  s.workDir = unit.dir.Path();
   s.portOverride = unit.sim->Device();
   s.optionsPath = unit.dir.File("qdm-config.ini");
   TVrlSysForm window(s);

@@ -1,6 +1,6 @@
 // Helpers for the offscreen widget tests: answering modal dialogs from inside
-// their own event loop, waiting on a condition with a deadline, and a fresh
-// temporary folder per test.
+// their own event loop, waiting on a condition with a deadline (a fresh
+// temporary folder per test comes from temp_dir.h).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,7 +14,11 @@
 #include <functional>
 #include <string>
 
+#include "temp_dir.h"
+
 namespace qdm::ui::test {
+
+using qdm::test::TempDir;
 
 // Runs `action` on the next modal widget of type T as soon as it is up. If none
 // appears within the deadline, the test fails and any modal dialog is closed,
@@ -49,22 +53,5 @@ inline bool WaitFor(const std::function<bool()>& done, int deadlineMs = 5000) {
   }
   return true;
 }
-
-class TempDir {
- public:
-  TempDir() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    path_ = std::filesystem::temp_directory_path() / ("qdm-ui-" + std::to_string(::getpid()) + "-" +
-                                                      info->test_suite_name() + "-" + info->name());
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
-  ~TempDir() { std::filesystem::remove_all(path_); }
-  std::string Dir() const { return path_.string() + "/"; }
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-};
 
 }  // namespace qdm::ui::test

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/context.h"
+#include "temp_dir.h"
 #include "util/atomic_file.h"
 
 namespace qdm {
@@ -28,23 +29,17 @@ class RecordingView : public IShellView {
 class FileMode : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("qdm-filemode-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    ctx_.workDir = dir_.string() + "/";
+    ctx_.workDir = dir_.Path();
     ctx_.view = &view_;
   }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::string Scratch() const { return (dir_ / "tempqdm.ini").string(); }
+  std::string Scratch() const { return dir_ / "tempqdm.ini"; }
   std::string ScratchBytes() const {
     std::string bytes;
     EXPECT_TRUE(ReadWholeFile(Scratch(), bytes));
     return bytes;
   }
 
-  fs::path dir_;
+  test::TempDir dir_;
   Context ctx_;
   RecordingView view_;
 };

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "util/atomic_file.h"
+#include "temp_dir.h"
 #include "util/ini_document.h"
 
 namespace qdm {
@@ -21,19 +22,11 @@ namespace fs = std::filesystem;
 
 class OptionsFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("qdm-options-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  std::string Path(const std::string& name) const { return dir_ / name; }
   void Write(const std::string& name, const std::string& text) {
     ASSERT_TRUE(WriteFileAtomic(Path(name), text));
   }
-  fs::path dir_;
+  test::TempDir dir_;
 };
 
 TEST_F(OptionsFile, FirstRunWithoutFileGivesTheDefaults) {
@@ -171,9 +164,9 @@ TEST_F(OptionsFile, SaveWritesTheDesignSpellingAndKeepsOtherContent) {
 
 TEST_F(OptionsFile, SaveFailureIsReportedAndLeavesTheOldFile) {
   Write("o.ini", "[Options]\nTIMER=400\n");
-  ASSERT_EQ(::chmod(dir_.c_str(), 0500), 0);
+  ASSERT_EQ(::chmod(dir_.Path().c_str(), 0500), 0);
   if (::access((dir_ / "probe").c_str(), F_OK) == 0 || ::geteuid() == 0) {
-    ::chmod(dir_.c_str(), 0700);
+    ::chmod(dir_.Path().c_str(), 0700);
     GTEST_SKIP() << "running as root: permissions are not enforced";
   }
   Options o;
@@ -181,7 +174,7 @@ TEST_F(OptionsFile, SaveFailureIsReportedAndLeavesTheOldFile) {
   std::string error;
   EXPECT_FALSE(SaveOptions(o, Path("o.ini"), &error));
   EXPECT_FALSE(error.empty());
-  ::chmod(dir_.c_str(), 0700);
+  ::chmod(dir_.Path().c_str(), 0700);
   EXPECT_EQ(LoadOptions(Path("o.ini")).TIMER, 400);
   EXPECT_FALSE(SaveOptions(o, "", &error));
 }

@@ -16,30 +16,12 @@
 #include "description/desc_container.h"
 #include "link/connection.h"
 #include "sim_process.h"
+#include "temp_dir.h"
 #include "util/atomic_file.h"
 #include "util/cp1251.h"
 #include "util/text.h"
 
 namespace qdm::test {
-
-class TempFolder {
- public:
-  TempFolder() {
-    std::string base = std::filesystem::temp_directory_path().string() + "/qdm-calib-XXXXXX";
-    if (mkdtemp(base.data())) path_ = base + "/";
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::string& path() const { return path_; }  // ends in '/'
-  std::string operator/(const std::string& name) const { return path_ + name; }
-
- private:
-  std::string path_;
-};
 
 // Answers every question with `answer` and keeps what was said and asked.
 struct ScriptPrompt : IPrompt {
@@ -126,8 +108,8 @@ class CalibBench {
  public:
   explicit CalibBench(const DescSetup& desc = {}) {
     WriteDescription(folder / "unit.bin", desc);
-    ctx.programDir = folder.path();
-    ctx.workDir = folder.path();
+    ctx.programDir = folder.Path();
+    ctx.workDir = folder.Path();
     ctx.prompt = &prompt;
     ctx.keyboard = &keys;
     ctx.options.WAIT_COM_ANSWER = 150;
@@ -176,7 +158,7 @@ class CalibBench {
     return out;
   }
 
-  TempFolder folder;
+  TempDir folder;
   ScriptPrompt prompt;
   HeldKeys keys;
   Context ctx;

@@ -361,8 +361,8 @@ TEST(CalibButtons, ReplaceQuestionAndDialogFolder) {
   ctx.options.SAVEDIR = bench.folder / "gone/";
   EXPECT_EQ(CalibDialogDir(ctx), ctx.programDir);
   RememberCalibDir(ctx, bench.folder / "x.qdm");
-  EXPECT_EQ(ctx.options.SAVEDIR, bench.folder.path());
-  EXPECT_EQ(CalibDialogDir(ctx), bench.folder.path());
+  EXPECT_EQ(ctx.options.SAVEDIR, bench.folder.Path());
+  EXPECT_EQ(CalibDialogDir(ctx), bench.folder.Path());
 }
 
 }  // namespace

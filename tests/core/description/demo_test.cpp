@@ -5,7 +5,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "core/link/sim_process.h"
+#include "sim_process.h"
 #include "desc_test_support.h"
 #include "description/desc_select.h"
 #include "description/param_loader.h"
@@ -19,7 +19,7 @@ class DemoTest : public ::testing::Test {
   void SetUp() override {
     for (const char* name : {"qdm-demo.bin", "qdm-demo-old.bin"})
       std::filesystem::copy_file(std::string(QDM_BIN_DIR) + "/" + name, dir / name);
-    ctx.programDir = dir.path();
+    ctx.programDir = dir.Path();
     ctx.prompt = &prompt;
   }
   void Connect(const std::vector<std::string>& args = {}) {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/link/sim_process.h"
+#include "sim_process.h"
 #include "desc_test_support.h"
 #include "util/errors.h"
 
@@ -16,7 +16,7 @@ using test::WriteBin;
 class SelectTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ctx.programDir = dir.path();
+    ctx.programDir = dir.Path();
     ctx.prompt = &prompt;
     ctx.keyboard = &keyboard;
   }

@@ -1,5 +1,4 @@
-// Small fixtures shared by the description tests: a temporary program folder,
-// scripted stand-ins for the user (prompt, keyboard), a parameter view that
+// Small fixtures shared by the description tests: scripted stand-ins for the user (prompt, keyboard), a parameter view that
 // records what the loader asked of it, and helpers that write description
 // files.
 #pragma once
@@ -18,29 +17,9 @@
 #include "util/atomic_file.h"
 #include "util/cp1251.h"
 #include "util/ini_document.h"
+#include "temp_dir.h"
 
 namespace qdm::test {
-
-class TempDir {
- public:
-  TempDir() {
-    std::string base = std::filesystem::temp_directory_path().string() + "/qdm-desc-XXXXXX";
-    std::vector<char> t(base.begin(), base.end());
-    t.push_back('\0');
-    if (mkdtemp(t.data())) path_ = std::string(t.data()) + "/";
-  }
-  ~TempDir() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& path() const { return path_; }  // ends in '/'
-  std::string operator/(const std::string& name) const { return path_ + name; }
-
- private:
-  std::string path_;
-};
 
 struct ScriptedPrompt : IPrompt {
   struct Pick {

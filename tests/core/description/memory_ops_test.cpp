@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/link/sim_process.h"
+#include "sim_process.h"
 #include "desc_test_support.h"
 
 namespace qdm {

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "core/link/sim_process.h"
+#include "sim_process.h"
 #include "desc_test_support.h"
 #include "description/param_loader.h"
 #include "util/errors.h"

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "../link/sim_process.h"
+#include "sim_process.h"
 #include "../monitor/unit_fixture.h"
 #include "app/context.h"
 #include "app/file_mode.h"

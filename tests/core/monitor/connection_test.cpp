@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "../link/sim_process.h"
+#include "sim_process.h"
 #include "app/context.h"
 #include "calib/service_data.h"
 #include "util/errors.h"

@@ -11,7 +11,7 @@
 #include "fake_controls.h"
 #include "description/param_loader.h"
 #include "link/connection.h"
-#include "../link/sim_process.h"
+#include "sim_process.h"
 #include "monitor/calculated_params.h"
 #include "unit_fixture.h"
 

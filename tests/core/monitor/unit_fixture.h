@@ -24,6 +24,7 @@
 #include "monitor/polling_cycle.h"
 #include "util/cp1251.h"
 #include "util/ini_document.h"
+#include "temp_dir.h"
 
 namespace qdm::test {
 
@@ -172,33 +173,6 @@ inline std::string PackDescription(const std::string& iniUtf8) {
   h.versionOp = doc.ReadInteger("settings", "VERSION_READ", -1);
   return EncodeDescription(h, Utf8ToCp1251(iniUtf8));
 }
-
-// A temporary folder that is removed with the object.
-class TempDir {
- public:
-  TempDir() {
-    std::string t = std::filesystem::temp_directory_path().string() + "/qdm-test-XXXXXX";
-    if (mkdtemp(t.data())) path_ = t + "/";
-  }
-  ~TempDir() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& Path() const { return path_; }
-  std::string Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(path_ + name, std::ios::binary) << bytes;
-    return path_ + name;
-  }
-  std::string Read(const std::string& name) const {
-    std::ifstream f(path_ + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), {});
-  }
-
- private:
-  std::string path_;
-};
 
 class RecordingPrompt : public IPrompt {
  public:
