@@ -12,6 +12,7 @@
 #include "ui_test_support.h"
 #include "description/param_loader.h"
 #include "editing_test_support.h"
+#include "fake_shell.h"
 #include "ui/editing/pages_builder.h"
 #include "ui/editing/settings_editor.h"
 #include "ui/editing/settings_grid.h"
@@ -175,7 +176,8 @@ TEST(FileModePages, ATypedValueGoesIntoTheScratchFile) {
   test::TempDir dir;
   Context ctx;
   ctx.workDir = dir.Path();
-  test::RecordingMessages messages;
+  qdm::test::ScriptedPrompt messages;
+  messages.cancel = true;
   ctx.prompt = &messages;
   TValueEntry entry(ctx);
   test::HandTimer timer;
@@ -198,7 +200,7 @@ TEST(FileModePages, ATypedValueGoesIntoTheScratchFile) {
   EXPECT_EQ(grid->Text(1, row), "7");
   grid->SetText(1, row, "9");
   EXPECT_TRUE(grid->CommitRow(row));
-  EXPECT_TRUE(messages.messages.empty());
+  EXPECT_TRUE(messages.said.empty());
   EXPECT_EQ(ctx.scratch->ReadInteger(kDataSheet, "3", -1), 9);
   EXPECT_EQ(grid->Text(1, row), "9");
   ClearParams(ctx, false);

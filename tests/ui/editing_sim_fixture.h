@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "fake_shell.h"
 #include "sim_process.h"
 #include "app/context.h"
 #include "editing_test_support.h"
@@ -27,36 +28,6 @@
 #include "ui_test_support.h"
 
 namespace qdm::ui::test {
-
-class RecordingPrompt : public IPrompt {
- public:
-  void ShowMessage(const std::string& text, MessageKind) override { messages.push_back(text); }
-  Answer Ask(const std::string& text, Buttons, MessageKind) override {
-    messages.push_back(text);
-    return answer;
-  }
-  bool PickName(const std::string&, const std::vector<std::string>& items, bool,
-                std::string& chosen) override {
-    ++picks;
-    if (!pick || items.empty()) return false;
-    chosen = items.front();
-    return true;
-  }
-  std::vector<std::string> messages;
-  Answer answer = Answer::Cancel;
-  bool pick = true;  // false: the user cancels the choice
-  int picks = 0;
-};
-
-class RecordingView : public IShellView {
- public:
-  void StateChanged(const ShellState& state) override {
-    last = state;
-    if (texts.empty() || texts.back() != state.stateText) texts.push_back(state.stateText);
-  }
-  ShellState last;
-  std::vector<std::string> texts;
-};
 
 // The demo unit on the simulator and a program folder holding the demo
 // descriptions (copied, so nothing is written beside the build's programs).
@@ -118,7 +89,7 @@ class ConnectedViews : public ::testing::Test {
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     Connect(ctx, true);
-    ASSERT_TRUE(ctx.connected) << (prompt.messages.empty() ? "" : prompt.messages.back());
+    ASSERT_TRUE(ctx.connected) << (prompt.said.empty() ? "" : prompt.said.back());
   }
   void TearDown() override {
     if (editor.HasDropDown()) editor.DropDown().hide();
@@ -144,8 +115,8 @@ class ConnectedViews : public ::testing::Test {
 
   DemoUnit unit;
   Context ctx;
-  RecordingPrompt prompt;
-  RecordingView view;
+  qdm::test::ScriptedPrompt prompt;  // `said`: messages and questions, in order
+  qdm::test::RecordingView view;
   TValueEntry entry{ctx};
   HandTimer repeat;
   TSettingsEditor editor{entry, repeat};

@@ -73,18 +73,4 @@ class EntryLog : public IValueEntry {
   bool failSteps = false;
 };
 
-// Messages of the core, recorded instead of shown.
-class RecordingMessages : public IPrompt {
- public:
-  void ShowMessage(const std::string& text, MessageKind) override { messages.push_back(text); }
-  Answer Ask(const std::string& text, Buttons, MessageKind) override {
-    messages.push_back(text);
-    return Answer::Cancel;
-  }
-  bool PickName(const std::string&, const std::vector<std::string>&, bool, std::string&) override {
-    return false;
-  }
-  std::vector<std::string> messages;
-};
-
 }  // namespace qdm::ui::test

@@ -66,22 +66,22 @@ TEST_F(ValueEntryTest, TypedValueIsWrittenAndAnOutOfRangeOneRefused) {
   Select(grid, row);
   Type("900");
   Key(Qt::Key_Return);
-  EXPECT_TRUE(prompt.messages.empty());
+  EXPECT_TRUE(prompt.said.empty());
   EXPECT_EQ(Writes(0), (std::vector<std::string>{"W op=2 addr=0 data=900 -> ok"}));
   EXPECT_EQ(grid->Text(1, row), "900");
 
   Type("1300");
   Key(Qt::Key_Return);
-  EXPECT_EQ(prompt.messages,
+  EXPECT_EQ(prompt.said,
             (std::vector<std::string>{"Некорректное значение!\r\nДопустимое значение от 600 до 1200"}));
   EXPECT_EQ(Writes(0).size(), 1u);
   EXPECT_EQ(grid->Text(1, row), "900");  // the rejected text never stays
 
-  prompt.messages.clear();
+  prompt.said.clear();
   Type("abc");
   Key(Qt::Key_Return);
-  ASSERT_EQ(prompt.messages.size(), 1u);
-  EXPECT_NE(prompt.messages[0].find("is not a valid floating point value"), std::string::npos);
+  ASSERT_EQ(prompt.said.size(), 1u);
+  EXPECT_NE(prompt.said[0].find("is not a valid floating point value"), std::string::npos);
   EXPECT_EQ(grid->Text(1, row), "900");
 }
 
@@ -93,7 +93,7 @@ TEST_F(ValueEntryTest, TheSameNumberOrEscWritesNothing) {
   Type("2000");
   Key(Qt::Key_Escape);
   EXPECT_TRUE(Writes(1).empty());
-  EXPECT_TRUE(prompt.messages.empty());
+  EXPECT_TRUE(prompt.said.empty());
   EXPECT_EQ(grid->Text(1, row), "1500");
 }
 
@@ -130,7 +130,7 @@ TEST_F(ValueEntryTest, AStepPastTheLimitShowsTheMessageAndReleasesTheButton) {
   Type("1200");
   Key(Qt::Key_Return);
   Mouse(grid, QEvent::MouseButtonPress, row, false);
-  EXPECT_EQ(prompt.messages,
+  EXPECT_EQ(prompt.said,
             (std::vector<std::string>{"Некорректное значение!\r\nДопустимое значение от 600 до 1200"}));
   EXPECT_EQ(editor.Buttons().Grid(), nullptr);
   EXPECT_EQ(grid->Text(1, row), "1200");
@@ -165,7 +165,7 @@ TEST_F(ValueEntryTest, ALostLinkRefusesEveryWrite) {
   Select(grid, row);
   Type("3");
   Key(Qt::Key_Return);
-  EXPECT_EQ(prompt.messages, (std::vector<std::string>{"Ошибка связи с устройством"}));
+  EXPECT_EQ(prompt.said, (std::vector<std::string>{"Ошибка связи с устройством"}));
   EXPECT_EQ(grid->Text(1, row), "2.5");
   EXPECT_TRUE(Writes(9).empty());
 }

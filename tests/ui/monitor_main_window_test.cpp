@@ -24,7 +24,6 @@ namespace {
 
 using test::DemoUnit;
 using test::OnModal;
-using test::RecordingPrompt;
 using test::WaitFor;
 
 const QColor kRed(255, 0, 0);
@@ -85,7 +84,7 @@ class ConnectedWindow : public ::testing::Test {
 
   DemoUnit unit;
   int timer = 200;
-  RecordingPrompt prompt;
+  qdm::test::ScriptedPrompt prompt;
   std::unique_ptr<TVrlSysForm> window;
   std::unique_ptr<PaintLog> paints;
 };
@@ -101,8 +100,8 @@ TEST_F(ConnectedWindow, ConnectAndDisconnectShowEveryStateOfTheLink) {
   EXPECT_FALSE(window->PageControl2->isTabVisible(1));
 
   window->ConnBtn->click();
-  ASSERT_TRUE(Ctx().connected) << (prompt.messages.empty() ? "" : prompt.messages.back());
-  EXPECT_TRUE(prompt.messages.empty());
+  ASSERT_TRUE(Ctx().connected) << (prompt.said.empty() ? "" : prompt.said.back());
+  EXPECT_TRUE(prompt.said.empty());
   // Each text of the road was painted while the road went on.
   EXPECT_TRUE(paints->Saw("Поиск на " + unit.sim->Device()));
   EXPECT_TRUE(paints->Saw("Чтение идентификаторов блока"));
@@ -166,8 +165,8 @@ TEST_F(ConnectedWindow, NoUnitGivesTheMessageAndLeavesTheWindowDisconnected) {
   Open(false, unit.dir.File("no-such-tty"));
   window->ConnBtn->click();
   EXPECT_FALSE(Ctx().connected);
-  ASSERT_EQ(prompt.messages.size(), 1u);
-  EXPECT_EQ(prompt.messages[0].rfind("Устройство не обнаружено", 0), 0u);
+  ASSERT_EQ(prompt.said.size(), 1u);
+  EXPECT_EQ(prompt.said[0].rfind("Устройство не обнаружено", 0), 0u);
   EXPECT_EQ(State(), "Нет соединения");
   EXPECT_EQ(Lamp(), kRed);
   EXPECT_TRUE(window->ConnBtn->isEnabled());
@@ -176,12 +175,12 @@ TEST_F(ConnectedWindow, NoUnitGivesTheMessageAndLeavesTheWindowDisconnected) {
 
 TEST_F(ConnectedWindow, CancellingTheDescriptionChoiceShowsNothing) {
   std::filesystem::copy_file(unit.dir.File("qdm-demo.bin"), unit.dir.File("qdm-demo-2.bin"));
-  prompt.pick = false;
+  prompt.cancel = true;
   Open();
   window->ConnBtn->click();
   EXPECT_FALSE(Ctx().connected);
-  EXPECT_EQ(prompt.picks, 1);
-  EXPECT_TRUE(prompt.messages.empty());
+  EXPECT_EQ(prompt.picks.size(), 1u);
+  EXPECT_TRUE(prompt.said.empty());
   EXPECT_TRUE(window->ConnBtn->isEnabled());
 }
 

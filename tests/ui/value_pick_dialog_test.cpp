@@ -9,30 +9,14 @@
 #include <deque>
 
 #include "app/shell.h"
+#include "fake_shell.h"
 #include "ui_test_support.h"
 
 namespace qdm::ui {
 namespace {
 
+using qdm::test::ScriptedPrompt;  // `said`: messages and questions, in order
 using test::OnModal;
-
-// Answers the replace question from a script and remembers what was asked.
-class ScriptedPrompt : public IPrompt {
- public:
-  void ShowMessage(const std::string& text, MessageKind) override { asked.push_back(text); }
-  Answer Ask(const std::string& text, Buttons, MessageKind) override {
-    asked.push_back(text);
-    if (answers.empty()) return Answer::Cancel;
-    const Answer a = answers.front();
-    answers.pop_front();
-    return a;
-  }
-  bool PickName(const std::string&, const std::vector<std::string>&, bool, std::string&) override {
-    return false;
-  }
-  std::deque<Answer> answers;
-  std::vector<std::string> asked;
-};
 
 const std::vector<std::string> kItems = {"Разгон", "Holostoy", "Нагрузка"};
 
@@ -64,7 +48,7 @@ TEST(ValuePick, WithoutNewNamesOnlyListLinesCanBeChosen) {
   ASSERT_TRUE(TValDialog::PickName(nullptr, prompt, "", kItems, false, chosen));
   EXPECT_TRUE(checked);
   EXPECT_EQ(chosen, "Holostoy");
-  EXPECT_TRUE(prompt.asked.empty());
+  EXPECT_TRUE(prompt.said.empty());
 }
 
 TEST(ValuePick, DoubleClickChoosesAndCloses) {
@@ -109,7 +93,7 @@ TEST(ValuePick, BlankTextShowsTheDialogAgain) {
   ASSERT_TRUE(TValDialog::PickName(nullptr, prompt, "", kItems, true, chosen));
   EXPECT_EQ(shows, 2);
   EXPECT_EQ(chosen, "New set");
-  EXPECT_TRUE(prompt.asked.empty());
+  EXPECT_TRUE(prompt.said.empty());
 }
 
 TEST(ValuePick, ExistingNameAsksToReplace) {
@@ -139,8 +123,8 @@ TEST(ValuePick, ExistingNameAsksToReplace) {
     OnModal<TValDialog>(type);
     EXPECT_EQ(TValDialog::PickName(nullptr, prompt, "", kItems, true, chosen), c.picked);
     EXPECT_EQ(shows, c.shows);
-    ASSERT_EQ(prompt.asked.size(), static_cast<size_t>(c.shows));
-    EXPECT_EQ(prompt.asked[0], "Такое имя уже существует! Заменить?");
+    ASSERT_EQ(prompt.said.size(), static_cast<size_t>(c.shows));
+    EXPECT_EQ(prompt.said[0], "Такое имя уже существует! Заменить?");
     if (c.picked) {
       EXPECT_EQ(chosen, "разгон");
     }

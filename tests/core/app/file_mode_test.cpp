@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/context.h"
+#include "fake_shell.h"
 #include "temp_dir.h"
 #include "util/atomic_file.h"
 
@@ -14,17 +15,6 @@ namespace qdm {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Counts the view's notifications and keeps the last state it was shown.
-class RecordingView : public IShellView {
- public:
-  void StateChanged(const ShellState& s) override {
-    last = s;
-    ++calls;
-  }
-  ShellState last;
-  int calls = 0;
-};
 
 class FileMode : public ::testing::Test {
  protected:
@@ -41,7 +31,7 @@ class FileMode : public ::testing::Test {
 
   test::TempDir dir_;
   Context ctx_;
-  RecordingView view_;
+  test::RecordingView view_;
 };
 
 TEST_F(FileMode, OpeningCreatesAnEmptyScratchFileAndClosingEmptiesIt) {

@@ -15,6 +15,7 @@
 #include "app/shell.h"
 #include "description/desc_container.h"
 #include "link/connection.h"
+#include "fake_shell.h"
 #include "sim_process.h"
 #include "temp_dir.h"
 #include "util/atomic_file.h"
@@ -22,31 +23,6 @@
 #include "util/text.h"
 
 namespace qdm::test {
-
-// Answers every question with `answer` and keeps what was said and asked.
-struct ScriptPrompt : IPrompt {
-  Answer answer = Answer::Yes;
-  std::vector<std::string> messages;   // ShowMessage, any kind
-  std::vector<std::string> errors;     // ShowMessage of kind Error
-  std::vector<std::string> questions;  // Ask
-  void ShowMessage(const std::string& text, MessageKind kind) override {
-    messages.push_back(text);
-    if (kind == MessageKind::Error) errors.push_back(text);
-  }
-  Answer Ask(const std::string& text, Buttons, MessageKind) override {
-    questions.push_back(text);
-    return answer;
-  }
-  bool PickName(const std::string&, const std::vector<std::string>&, bool,
-                std::string&) override {
-    return false;
-  }
-};
-
-struct HeldKeys : IKeyboard {
-  Modifiers held;
-  Modifiers Current() const override { return held; }
-};
 
 // What the small description of these tests says about the unit.
 struct DescSetup {
@@ -110,6 +86,8 @@ class CalibBench {
     WriteDescription(folder / "unit.bin", desc);
     ctx.programDir = folder.Path();
     ctx.workDir = folder.Path();
+    prompt.answer = Answer::Yes;  // every question of these tests is agreed to
+    prompt.cancel = true;         // and no choice is made
     ctx.prompt = &prompt;
     ctx.keyboard = &keys;
     ctx.options.WAIT_COM_ANSWER = 150;
@@ -159,8 +137,8 @@ class CalibBench {
   }
 
   TempDir folder;
-  ScriptPrompt prompt;
-  HeldKeys keys;
+  ScriptedPrompt prompt;
+  FakeKeyboard keys;
   Context ctx;
   std::unique_ptr<SimProcess> sim;
 };

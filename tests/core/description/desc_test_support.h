@@ -1,6 +1,6 @@
-// Small fixtures shared by the description tests: scripted stand-ins for the user (prompt, keyboard), a parameter view that
-// records what the loader asked of it, and helpers that write description
-// files.
+// Small fixtures shared by the description tests: a parameter view that
+// records what the loader asked of it and helpers that write description
+// files (the prompt, keyboard and temporary folder come from tests/support).
 #pragma once
 
 #include <stdlib.h>
@@ -17,36 +17,10 @@
 #include "util/atomic_file.h"
 #include "util/cp1251.h"
 #include "util/ini_document.h"
+#include "fake_shell.h"
 #include "temp_dir.h"
 
 namespace qdm::test {
-
-struct ScriptedPrompt : IPrompt {
-  struct Pick {
-    std::string caption;
-    std::vector<std::string> items;
-    bool allowNew;
-  };
-  std::vector<Pick> picks;
-  std::vector<std::string> messages;
-  bool cancel = false;
-  size_t choose = 0;  // index into the items offered
-
-  void ShowMessage(const std::string& text, MessageKind) override { messages.push_back(text); }
-  Answer Ask(const std::string&, Buttons, MessageKind) override { return Answer::Cancel; }
-  bool PickName(const std::string& caption, const std::vector<std::string>& items, bool allowNew,
-                std::string& chosen) override {
-    picks.push_back({caption, items, allowNew});
-    if (cancel || choose >= items.size()) return false;
-    chosen = items[choose];
-    return true;
-  }
-};
-
-struct FakeKeyboard : IKeyboard {
-  Modifiers held;
-  Modifiers Current() const override { return held; }
-};
 
 struct FakeControl : IDisplayControl {
   explicit FakeControl(DisplayKind k) : kind(k) {}

@@ -1,8 +1,8 @@
 // Test doubles and a small unit shared by the connection, polling, value write
 // and command-line tests: a description (as INI text and packed ".bin"), the
-// simulator model that matches it, a program folder to put them in, and
-// recording stand-ins for the prompt, the shell view, the polling timer and
-// the display controls.
+// simulator model that matches it, and recording stand-ins for the polling
+// timer and the display controls; Recorders installs them with the shared
+// prompt and shell view of tests/support/fake_shell.h.
 #pragma once
 
 #include <unistd.h>
@@ -24,6 +24,7 @@
 #include "monitor/polling_cycle.h"
 #include "util/cp1251.h"
 #include "util/ini_document.h"
+#include "fake_shell.h"
 #include "temp_dir.h"
 
 namespace qdm::test {
@@ -174,42 +175,6 @@ inline std::string PackDescription(const std::string& iniUtf8) {
   return EncodeDescription(h, Utf8ToCp1251(iniUtf8));
 }
 
-class RecordingPrompt : public IPrompt {
- public:
-  void ShowMessage(const std::string& text, MessageKind) override { messages.push_back(text); }
-  Answer Ask(const std::string& text, Buttons, MessageKind) override {
-    questions.push_back(text);
-    return answer;
-  }
-  bool PickName(const std::string&, const std::vector<std::string>& items, bool,
-                std::string& chosen) override {
-    offered = items;
-    if (pick.empty()) return false;
-    chosen = pick;
-    return true;
-  }
-  std::vector<std::string> messages, questions, offered;
-  Answer answer = Answer::Cancel;
-  std::string pick;
-};
-
-// Keeps every state line text in order, and the latest shell state.
-class RecordingView : public IShellView {
- public:
-  void StateChanged(const ShellState& s) override {
-    if (s.stateText != last.stateText) texts.push_back(s.stateText);
-    last = s;
-  }
-  void ProcessEvents() override {
-    if (onEvents) onEvents();
-  }
-  void ShowSettingsTab() override { ++settingsTab; }
-  std::vector<std::string> texts;
-  ShellState last;
-  int settingsTab = 0;
-  std::function<void()> onEvents;
-};
-
 class FakeTimer : public IPollTimer {
  public:
   void SetEnabled(bool e) override {
@@ -219,11 +184,6 @@ class FakeTimer : public IPollTimer {
   bool Enabled() const override { return enabled; }
   bool enabled = false;
   std::vector<bool> history;
-};
-
-class ExpertKeyboard : public IKeyboard {
- public:
-  Modifiers Current() const override { return {true, true, true}; }
 };
 
 // A value grid: remembers the text of each row.
@@ -257,11 +217,12 @@ class GridViews : public IParamViews {
 // Installs the recording stand-ins into a Context for the object's lifetime.
 struct Recorders {
   explicit Recorders(Context& ctx) {
+    prompt.cancel = true;  // a choice is cancelled unless the test names one in `pick`
     ctx.prompt = &prompt;
     ctx.view = &view;
     ctx.pollTimer = &timer;
   }
-  RecordingPrompt prompt;
+  ScriptedPrompt prompt;
   RecordingView view;
   FakeTimer timer;
 };
