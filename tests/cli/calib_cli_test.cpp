@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "sim_process.h"
-#include "../core/monitor/unit_fixture.h"
+#include "unit_fixture.h"
 #include "calib/calib_file.h"
 #include "cli_runner.h"
 #include "util/cp1251.h"
@@ -31,18 +31,11 @@ struct CalibCli : ::testing::Test {
     ASSERT_TRUE(sim->Running()) << sim->Error();
   }
   test::CliResult Cli(std::vector<std::string> args) {
-    std::vector<std::string> full = {"--dir", dir.Path()};
-    if (sim) full.insert(full.end(), {"--port", sim->Device(), "--wait", "200"});
-    full.insert(full.end(), args.begin(), args.end());
-    return test::RunProgram(QDM_BIN_DIR "/qdm-cli", full,
-                            {"QDM_CONFIG_FILE=" + dir.Path() + "no-options.ini", "LC_ALL=C"});
+    return test::RunCli(dir.Path(), sim.get(), 200, args);
   }
   // Every FLASH word write the unit logged so far.
   std::vector<std::string> FlashWrites() const {
-    std::vector<std::string> out;
-    for (const std::string& l : sim->LogLines())
-      if (l.rfind("W op=2 ", 0) == 0) out.push_back(l);
-    return out;
+    return test::LinesStartingWith(sim->LogLines(), "W op=2 ");
   }
 };
 

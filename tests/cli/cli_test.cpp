@@ -1,5 +1,5 @@
 // qdm-cli end to end: the tool as a child process, the unit as the simulator
-// on a pseudo-terminal, the description of tests/core/monitor/unit_fixture.h
+// on a pseudo-terminal, the description of tests/support/unit_fixture.h
 // packed into a program folder of the test's own.
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "sim_process.h"
-#include "../core/monitor/unit_fixture.h"
+#include "unit_fixture.h"
 #include "cli_runner.h"
 #include "util/crc32.h"
 #include "util/cp1251.h"
@@ -57,17 +57,10 @@ struct CliTest : ::testing::Test {
     ASSERT_TRUE(sim->Running()) << sim->Error();
   }
   test::CliResult Cli(std::vector<std::string> args) {
-    std::vector<std::string> full = {"--dir", dir.Path()};
-    if (sim) full.insert(full.end(), {"--port", sim->Device(), "--wait", "300"});
-    full.insert(full.end(), args.begin(), args.end());
-    return test::RunProgram(QDM_BIN_DIR "/qdm-cli", full,
-                            {"QDM_CONFIG_FILE=" + dir.Path() + "no-options.ini", "LC_ALL=C"});
+    return test::RunCli(dir.Path(), sim.get(), 300, args);
   }
   std::vector<std::string> Writes() const {
-    std::vector<std::string> out;
-    for (const std::string& l : sim->LogLines())
-      if (l.rfind("W ", 0) == 0) out.push_back(l);
-    return out;
+    return test::LinesStartingWith(sim->LogLines(), "W ");
   }
 };
 

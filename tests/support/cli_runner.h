@@ -1,4 +1,4 @@
-// Runs qdm-cli as a child process for end-to-end tests: arguments, extra
+// Runs a program (qdm-cli) as a child process for end-to-end tests: arguments, extra
 // environment, captured stdout and stderr, exit status. Both pipes are read
 // with poll() until the child closes them; a deadline kills a hung child.
 #pragma once
@@ -13,6 +13,8 @@
 #include <chrono>
 #include <string>
 #include <vector>
+
+#include "sim_process.h"
 
 extern char** environ;
 
@@ -90,6 +92,18 @@ inline CliResult RunProgram(const std::string& binary, const std::vector<std::st
   waitpid(pid, &status, 0);
   r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return r;
+}
+
+// qdm-cli on the program folder `dir` (ending in '/'), talking to `sim` when
+// there is one with `waitMs` per answer; no options file is read and messages
+// come in the C locale.
+inline CliResult RunCli(const std::string& dir, const SimProcess* sim, int waitMs,
+                        const std::vector<std::string>& args) {
+  std::vector<std::string> full = {"--dir", dir};
+  if (sim) full.insert(full.end(), {"--port", sim->Device(), "--wait", std::to_string(waitMs)});
+  full.insert(full.end(), args.begin(), args.end());
+  return RunProgram(QDM_BIN_DIR "/qdm-cli", full,
+                    {"QDM_CONFIG_FILE=" + dir + "no-options.ini", "LC_ALL=C"});
 }
 
 }  // namespace qdm::test

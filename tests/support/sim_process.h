@@ -256,4 +256,13 @@ class SimProcess {
   int exitCode_ = -1;
 };
 
+// The lines of a simulator log that start with `prefix` ("W ", "W op=2 ").
+inline std::vector<std::string> LinesStartingWith(const std::vector<std::string>& lines,
+                                                  const std::string& prefix) {
+  std::vector<std::string> out;
+  for (const std::string& l : lines)
+    if (l.rfind(prefix, 0) == 0) out.push_back(l);
+  return out;
+}
+
 }  // namespace qdm::test

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "demo_unit.h"
 #include "fake_shell.h"
-#include "sim_process.h"
 #include "app/context.h"
 #include "editing_test_support.h"
 #include "link/connection.h"
@@ -29,30 +29,7 @@
 
 namespace qdm::ui::test {
 
-// The demo unit on the simulator and a program folder holding the demo
-// descriptions (copied, so nothing is written beside the build's programs).
-class DemoUnit {
- public:
-  explicit DemoUnit(std::vector<std::string> simArgs = {}) {
-    namespace fs = std::filesystem;
-    for (const char* name : {"qdm-demo.bin", "qdm-demo-old.bin"})
-      fs::copy_file(fs::path(QDM_BIN_DIR) / name, fs::path(dir.Path()) / name);
-    qdm::test::SimProcess::Setup setup;
-    setup.modelPath = std::string(QDM_SOURCE_DIR) + "/demo/demo-unit.ini";
-    setup.args = std::move(simArgs);
-    sim = std::make_unique<qdm::test::SimProcess>(setup);
-  }
-  // The simulator's log lines that start with `prefix` ("W op=2 addr=0").
-  std::vector<std::string> Lines(const std::string& prefix) const {
-    std::vector<std::string> out;
-    for (const std::string& l : sim->LogLines())
-      if (l.rfind(prefix, 0) == 0) out.push_back(l);
-    return out;
-  }
-
-  TempDir dir;
-  std::unique_ptr<qdm::test::SimProcess> sim;
-};
+using qdm::test::DemoUnit;
 
 class ConnectedViews : public ::testing::Test {
  protected:

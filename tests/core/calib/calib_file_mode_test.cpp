@@ -5,6 +5,7 @@
 #include "calib/calib_file.h"
 #include "calib/calib_transfer.h"
 #include "calib_test_support.h"
+#include "error_of.h"
 #include "description/param_item.h"
 #include "description/value_coding.h"
 #include "link/memory_ops.h"
@@ -14,18 +15,8 @@ namespace qdm {
 namespace {
 
 using test::CalibBench;
+using test::ErrorOrAbortOf;
 using test::FileBytes;
-
-std::string ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const EAbort&) {
-    return "<abort>";
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "";
-}
 
 class CalibFileMode : public ::testing::Test {
  protected:
@@ -81,7 +72,7 @@ TEST_F(CalibFileMode, SavingAnOpenFileKeepsItsVersion) {
   // A word the image lacks cannot be saved.
   ctx.scratch->DeleteKey("DATA_SHEET", "18");
   WriteFileAtomic(Path("c.qdm"), "old");
-  EXPECT_EQ(ErrorOf([&] { SaveCalibrationFile(ctx, Path("c.qdm")); }),
+  EXPECT_EQ(ErrorOrAbortOf([&] { SaveCalibrationFile(ctx, Path("c.qdm")); }),
             "Ошибка чтения из устройства");
   EXPECT_EQ(FileBytes(Path("c.qdm")), "old");
 }
@@ -103,7 +94,7 @@ TEST_F(CalibFileMode, WriteBackKeepsTheHeaderAndMakesAValidCrc) {
   const std::string before = FileBytes(path);
   LoadCalibrationFile(ctx, WriteImage("b.qdm"));
   ctx.scratch->DeleteKey("DATA_SHEET", "17");
-  EXPECT_EQ(ErrorOf([&] { WriteBackCalibrationFile(ctx, Path("b.qdm")); }),
+  EXPECT_EQ(ErrorOrAbortOf([&] { WriteBackCalibrationFile(ctx, Path("b.qdm")); }),
             "Ошибка чтения из устройства");
   EXPECT_EQ(FileBytes(path), before);
 }
@@ -131,7 +122,7 @@ TEST_F(CalibFileMode, AFailedOpeningLeavesNoFileOpen) {
     // Start from an open file each time: a failed opening closes it too.
     LoadCalibrationFile(ctx, WriteImage("a.qdm"));
     ASSERT_TRUE(ctx.fileOpen);
-    EXPECT_EQ(ErrorOf([&] { LoadCalibrationFile(ctx, c.path); }), c.error);
+    EXPECT_EQ(ErrorOrAbortOf([&] { LoadCalibrationFile(ctx, c.path); }), c.error);
     EXPECT_FALSE(ctx.fileOpen);
     EXPECT_EQ(ctx.scratch, nullptr);
     EXPECT_EQ(ctx.params.Count(), 0u);

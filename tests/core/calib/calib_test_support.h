@@ -127,15 +127,6 @@ class CalibBench {
     }
   }
 
-  // Only the lines that start with `prefix` (e.g. "W op=2 ").
-  static std::vector<std::string> Only(const std::vector<std::string>& lines,
-                                       const std::string& prefix) {
-    std::vector<std::string> out;
-    for (const std::string& l : lines)
-      if (l.rfind(prefix, 0) == 0) out.push_back(l);
-    return out;
-  }
-
   TempDir folder;
   ScriptedPrompt prompt;
   FakeKeyboard keys;

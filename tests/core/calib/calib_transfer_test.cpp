@@ -5,6 +5,7 @@
 
 #include "calib/calib_file.h"
 #include "calib_test_support.h"
+#include "error_of.h"
 #include "description/param_item.h"
 #include "description/value_coding.h"
 #include "util/errors.h"
@@ -13,20 +14,10 @@ namespace qdm {
 namespace {
 
 using test::CalibBench;
+using test::ErrorOrAbortOf;
 using test::DescSetup;
 using test::FileBytes;
 using test::Records;
-
-std::string ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const EAbort&) {
-    return "<abort>";
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "";
-}
 
 // Most loads here need no identity block: each load ends with Identify, and
 // without the block that is one exchange instead of 33.
@@ -78,7 +69,7 @@ TEST_F(CalibTransfer, SaveRefusesALostUnitAndKeepsTheOldFile) {
   Start();
   WriteFileAtomic(Path("old.qdm"), "old");
   bench->sim->Stop();
-  EXPECT_EQ(ErrorOf([&] { SaveCalibrationFile(ctx(), Path("old.qdm")); }),
+  EXPECT_EQ(ErrorOrAbortOf([&] { SaveCalibrationFile(ctx(), Path("old.qdm")); }),
             "Ошибка связи с устройством");
   EXPECT_EQ(FileBytes(Path("old.qdm")), "old");
   EXPECT_EQ(ctx().LinkErrors, 1);
@@ -91,7 +82,7 @@ TEST_F(CalibTransfer, SaveStopsAtAWordTheUnitDoesNotHold) {
   // check and the first word get through, the second word does not.
   ASSERT_TRUE(bench->SwitchUnit({"--drop-every", "3"}));
   WriteFileAtomic(Path("old.qdm"), "old");
-  EXPECT_EQ(ErrorOf([&] { SaveCalibrationFile(ctx(), Path("old.qdm")); }),
+  EXPECT_EQ(ErrorOrAbortOf([&] { SaveCalibrationFile(ctx(), Path("old.qdm")); }),
             "Ошибка чтения из устройства");
   EXPECT_EQ(FileBytes(Path("old.qdm")), "old");
 }
@@ -146,12 +137,12 @@ TEST_F(CalibTransfer, LoadQdmChecksTheWholeFileBeforeWriting) {
     WriteFileAtomic(Path(c.name), c.bytes);
     const size_t mark = bench->Mark();
     bench->prompt.messages.clear();
-    EXPECT_EQ(ErrorOf([&] { LoadCalibrationFile(ctx(), Path(c.name)); }), c.error);
+    EXPECT_EQ(ErrorOrAbortOf([&] { LoadCalibrationFile(ctx(), Path(c.name)); }), c.error);
     EXPECT_TRUE(bench->prompt.messages.empty());
-    EXPECT_TRUE(CalibBench::Only(bench->LogSince(mark), "W op=2 ").empty());
+    EXPECT_TRUE(test::LinesStartingWith(bench->LogSince(mark), "W op=2 ").empty());
     EXPECT_TRUE(ctx().connected);
   }
-  EXPECT_EQ(ErrorOf([&] { LoadCalibrationFile(ctx(), Path("missing.qdm")); }).rfind(prefix, 0),
+  EXPECT_EQ(ErrorOrAbortOf([&] { LoadCalibrationFile(ctx(), Path("missing.qdm")); }).rfind(prefix, 0),
             0u);
 }
 
@@ -195,15 +186,15 @@ TEST_F(CalibTransfer, VersionRuleRefusesAsksOrLetsTheExpertThrough) {
     bench->prompt.answer = c.answer;
     ctx().UnitVersion = 6;
     const size_t mark = bench->Mark();
-    EXPECT_EQ(ErrorOf([&] { LoadCalibrationFile(ctx(), Path(c.file)); }), c.error);
+    EXPECT_EQ(ErrorOrAbortOf([&] { LoadCalibrationFile(ctx(), Path(c.file)); }), c.error);
     EXPECT_EQ(bench->prompt.errors,
               c.refused ? std::vector<std::string>{refusal} : std::vector<std::string>{});
     EXPECT_EQ(bench->prompt.questions,
               c.asked ? std::vector<std::string>{question} : std::vector<std::string>{});
     const std::vector<std::string> log = bench->LogSince(mark);
-    EXPECT_EQ(CalibBench::Only(log, "W op=2 ").size(), c.written);
+    EXPECT_EQ(test::LinesStartingWith(log, "W op=2 ").size(), c.written);
     // The unit gets its own version as the access word whatever happened.
-    EXPECT_EQ(CalibBench::Only(log, "W op=8 "),
+    EXPECT_EQ(test::LinesStartingWith(log, "W op=8 "),
               std::vector<std::string>{"W op=8 addr=1 data=6 -> ok"});
   }
 }
@@ -227,8 +218,8 @@ TEST_F(CalibTransfer, LoadReportsWordsTheUnitDidNotConfirm) {
     ctx().UnitVersion = 17;
     ctx().LinkErrors = 0;
     bench->prompt.messages.clear();
-    const std::string error = ErrorOf([&] { LoadCalibrationFile(ctx(), Path(c.file)); });
-    const std::vector<std::string> writes = CalibBench::Only(bench->LogSince(0), "W op=2 ");
+    const std::string error = ErrorOrAbortOf([&] { LoadCalibrationFile(ctx(), Path(c.file)); });
+    const std::vector<std::string> writes = test::LinesStartingWith(bench->LogSince(0), "W op=2 ");
     // Every word was sent; the unconfirmed ones are counted, not hidden.
     ASSERT_EQ(writes.size(), 12u);
     size_t dropped = 0;
@@ -270,12 +261,12 @@ TEST_F(CalibTransfer, Load3dlAsksAboutTheCountAndWritesWhatFits) {
     bench->prompt = {};
     bench->prompt.answer = c.answer;
     const size_t mark = bench->Mark();
-    EXPECT_EQ(ErrorOf([&] { LoadCalibrationFile(ctx(), Path("in.3dl")); }), c.error);
+    EXPECT_EQ(ErrorOrAbortOf([&] { LoadCalibrationFile(ctx(), Path("in.3dl")); }), c.error);
     EXPECT_EQ(bench->prompt.questions, c.questions);
     EXPECT_TRUE(bench->prompt.messages.empty());  // a ".3dl" load has no success message
     const std::vector<std::string> log = bench->LogSince(mark);
-    EXPECT_EQ(CalibBench::Only(log, "W op=2 "), c.writes);
-    EXPECT_EQ(CalibBench::Only(log, "W op=8 "),
+    EXPECT_EQ(test::LinesStartingWith(log, "W op=2 "), c.writes);
+    EXPECT_EQ(test::LinesStartingWith(log, "W op=8 "),
               std::vector<std::string>{"W op=8 addr=1 data=17 -> ok"});
   }
 }
@@ -285,14 +276,14 @@ TEST_F(CalibTransfer, AnotherUnitOnTheCableIsNotWritten) {
   WriteFileAtomic(Path("in.qdm"), EncodeQdm(1, 30, 17, {{16, 7}, {17, 8}, {18, 9}}));
   ASSERT_TRUE(bench->SwitchUnit({"--version", "18"}));
   const size_t mark = bench->Mark();
-  EXPECT_EQ(ErrorOf([&] { LoadCalibrationFile(ctx(), Path("in.qdm")); }),
+  EXPECT_EQ(ErrorOrAbortOf([&] { LoadCalibrationFile(ctx(), Path("in.qdm")); }),
             std::string(kLoadErrorPrefix) + "Ошибка связи с устройством");
   const std::vector<std::string> log = bench->LogSince(mark);
-  EXPECT_TRUE(CalibBench::Only(log, "W op=2 ").empty());
+  EXPECT_TRUE(test::LinesStartingWith(log, "W op=2 ").empty());
   // Nor does its version word get the identified unit's version.
-  EXPECT_TRUE(CalibBench::Only(log, "W op=8 ").empty());
+  EXPECT_TRUE(test::LinesStartingWith(log, "W op=8 ").empty());
   ctx().UnitVersion = 17;
-  EXPECT_EQ(ErrorOf([&] { SaveCalibrationFile(ctx(), Path("out.qdm")); }),
+  EXPECT_EQ(ErrorOrAbortOf([&] { SaveCalibrationFile(ctx(), Path("out.qdm")); }),
             "Ошибка связи с устройством");
   EXPECT_FALSE(FileExists(Path("out.qdm")));
 }
@@ -339,8 +330,8 @@ TEST(CalibButtons, ChecksAndFiltersBeforeTheDialogs) {
     SCOPED_TRACE(c.save);
     const int32_t old = ctx.unit.*c.field;
     ctx.unit.*c.field = -1;
-    EXPECT_EQ(ErrorOf([&] { CheckCanSave(ctx); }), c.save);
-    EXPECT_EQ(ErrorOf([&] { LoadFilter(ctx); }), c.load);
+    EXPECT_EQ(ErrorOrAbortOf([&] { CheckCanSave(ctx); }), c.save);
+    EXPECT_EQ(ErrorOrAbortOf([&] { LoadFilter(ctx); }), c.load);
     ctx.unit.*c.field = old;
   }
 }
@@ -353,7 +344,7 @@ TEST(CalibButtons, ReplaceQuestionAndDialogFolder) {
   EXPECT_TRUE(bench.prompt.questions.empty());
   WriteFileAtomic(path, "x");
   bench.prompt.answer = Answer::No;
-  EXPECT_EQ(ErrorOf([&] { ConfirmReplace(ctx, path); }), "<abort>");
+  EXPECT_EQ(ErrorOrAbortOf([&] { ConfirmReplace(ctx, path); }), "<abort>");
   EXPECT_EQ(bench.prompt.questions, std::vector<std::string>{"Такой файл существует! Заменить?"});
   bench.prompt.answer = Answer::Yes;
   EXPECT_NO_THROW(ConfirmReplace(ctx, path));

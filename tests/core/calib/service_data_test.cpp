@@ -100,7 +100,7 @@ TEST_F(ServiceData, ANewUnitGetsTheNextSerialNumber) {
 
   std::vector<std::string> expected = IdentityWrites("Начало протокола   00114", "05/03/24");
   expected.push_back("W op=8 addr=1 data=17 -> ok");
-  EXPECT_EQ(CalibBench::Only(bench->LogSince(mark), "W "), expected);
+  EXPECT_EQ(test::LinesStartingWith(bench->LogSince(mark), "W "), expected);
   // Identify read the block back.
   EXPECT_EQ(ctx().UnitSerial, "Начало протокола   00114");
   EXPECT_EQ(ctx().UnitDate, "05/03/24");
@@ -131,7 +131,7 @@ TEST_F(ServiceData, TheUnitReceivesNameBlanksSerialAndDate) {
   std::vector<std::string> expected =
       IdentityWrites("ABCD" + std::string(15, ' ') + "00007", "01/02/03");
   expected.push_back("W op=8 addr=1 data=21 -> ok");
-  EXPECT_EQ(CalibBench::Only(bench->LogSince(mark), "W "), expected);
+  EXPECT_EQ(test::LinesStartingWith(bench->LogSince(mark), "W "), expected);
   EXPECT_EQ(ctx().UnitVersion, 21);
   EXPECT_EQ(ctx().shell.versionText, "ABCD               00007 от 01/02/03 [v.21]");
 }
@@ -143,7 +143,7 @@ TEST_F(ServiceData, CancelWritesNothing) {
   const size_t mark = bench->Mark();
   EXPECT_FALSE(ShowServiceData(ctx(), true, kDay));
   EXPECT_EQ(dialog.shown, 1);
-  EXPECT_TRUE(CalibBench::Only(bench->LogSince(mark), "W ").empty());
+  EXPECT_TRUE(test::LinesStartingWith(bench->LogSince(mark), "W ").empty());
   EXPECT_EQ(ctx().UnitVersion, 17);
 }
 
@@ -170,7 +170,7 @@ TEST_F(ServiceData, WithoutAnIdentityBlockOnlyTheVersionIsWritten) {
   EXPECT_FALSE(dialog.seen.nameEnabled);
   EXPECT_FALSE(dialog.seen.generateEnabled);
   EXPECT_TRUE(dialog.seen.versionEnabled);
-  EXPECT_EQ(CalibBench::Only(bench->LogSince(mark), "W "),
+  EXPECT_EQ(test::LinesStartingWith(bench->LogSince(mark), "W "),
             std::vector<std::string>{"W op=8 addr=1 data=19 -> ok"});
   EXPECT_EQ(FileBytes(LogPath()).size(), kProtocolRecordSize);
 }
@@ -182,7 +182,7 @@ TEST_F(ServiceData, ADamagedLogStopsBeforeTheDialog) {
   EXPECT_THROW(ShowServiceData(ctx(), false, kDay), EError);
   EXPECT_EQ(dialog.shown, 0);
   EXPECT_EQ(FileBytes(LogPath()).size(), kProtocolRecordSize + 4);
-  EXPECT_TRUE(CalibBench::Only(bench->LogSince(mark), "W ").empty());
+  EXPECT_TRUE(test::LinesStartingWith(bench->LogSince(mark), "W ").empty());
 }
 
 TEST(ServiceDataLog, GenerateCreatesAMissingLog) {

@@ -17,17 +17,13 @@ namespace {
 class DemoTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* name : {"qdm-demo.bin", "qdm-demo-old.bin"})
-      std::filesystem::copy_file(std::string(QDM_BIN_DIR) + "/" + name, dir / name);
+    test::CopyDemoDescriptions(dir.Path());
     ctx.programDir = dir.Path();
     ctx.prompt = &prompt;
   }
   void Connect(const std::vector<std::string>& args = {}) {
-    sim = std::make_unique<test::SimProcess>(
-        test::SimProcess::Setup{.modelPath = test::DemoSource("demo-unit.ini"), .args = args});
-    ASSERT_TRUE(sim->Running()) << sim->Error();
-    ctx.port.Config().waitAnswerMs = 500;
-    ASSERT_TRUE(ctx.port.OpenDevice(sim->Device(), 19200));
+    sim = std::make_unique<test::SimProcess>(test::DemoModel(args));
+    ASSERT_TRUE(test::OpenLink(ctx, *sim, 500));
     ctx.DescFileName = SelectDescriptionFile(ctx);
     LoadParams(ctx, ctx.DescFileName);
     ctx.connected = true;

@@ -185,9 +185,7 @@ TEST_F(SelectTest, CheckingAnIniFileSetsTheUnitSettings) {
 class SelectOverUnitTest : public SelectTest {
  protected:
   void Open(test::SimProcess& sim) {
-    ASSERT_TRUE(sim.Running()) << sim.Error();
-    ctx.port.Config().waitAnswerMs = 300;
-    ASSERT_TRUE(ctx.port.OpenDevice(sim.Device(), 19200)) << ctx.port.LastError();
+    ASSERT_TRUE(test::OpenLink(ctx, sim, 300));
   }
 };
 

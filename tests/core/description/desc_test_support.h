@@ -17,6 +17,7 @@
 #include "util/atomic_file.h"
 #include "util/cp1251.h"
 #include "util/ini_document.h"
+#include "demo_unit.h"
 #include "fake_shell.h"
 #include "temp_dir.h"
 
@@ -93,10 +94,6 @@ inline DescHeader Header(int32_t minV, int32_t maxV, int32_t addr = 1, int32_t o
   h.versionAddr = addr;
   h.versionOp = op;
   return h;
-}
-
-inline std::string DemoSource(const std::string& name) {
-  return std::string(QDM_SOURCE_DIR) + "/demo/" + name;
 }
 
 }  // namespace qdm::test

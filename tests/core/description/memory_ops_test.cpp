@@ -90,9 +90,7 @@ class MemoryOpsOverUnitTest : public MemoryOpsTest {
  protected:
   void SetUp() override {
     MemoryOpsTest::SetUp();
-    ASSERT_TRUE(sim.Running()) << sim.Error();
-    ctx.port.Config().waitAnswerMs = 300;
-    ASSERT_TRUE(ctx.port.OpenDevice(sim.Device(), 19200));
+    ASSERT_TRUE(test::OpenLink(ctx, sim, 300));
   }
   test::SimProcess sim;
 };

@@ -244,10 +244,8 @@ TEST_F(CodingTest, ExpressionsOnlyForCalculatedParameters) {
 
 TEST(CodingOverUnit, EveryArrayWordIsItsOwnRequest) {
   test::SimProcess sim;
-  ASSERT_TRUE(sim.Running()) << sim.Error();
   Context ctx;
-  ctx.port.Config().waitAnswerMs = 300;
-  ASSERT_TRUE(ctx.port.OpenDevice(sim.Device(), 19200));
+  ASSERT_TRUE(test::OpenLink(ctx, sim, 300));
   ctx.connected = true;
   LoadParamsFromDocument(
       ctx, test::Doc(std::string(test::kSettings) +

@@ -5,7 +5,8 @@
 #include <cmath>
 
 #include "sim_process.h"
-#include "../monitor/unit_fixture.h"
+#include "error_of.h"
+#include "unit_fixture.h"
 #include "app/context.h"
 #include "app/file_mode.h"
 #include "description/param_loader.h"
@@ -16,6 +17,8 @@
 namespace qdm {
 namespace {
 
+using test::ErrorOf;
+
 // The description of unit_fixture.h on the simulator, connected by hand so the
 // simulator's log holds exactly the writes of the test.
 struct ValueWriteTest : ::testing::Test {
@@ -25,15 +28,7 @@ struct ValueWriteTest : ::testing::Test {
   size_t logStart = 0;
 
   void SetUp() override {
-    sim = std::make_unique<test::SimProcess>(test::SimProcess::Setup{.modelText = test::kModel});
-    ASSERT_TRUE(sim->Running()) << sim->Error();
-    ctx.port.Config().waitAnswerMs = 150;
-    ASSERT_TRUE(ctx.port.OpenDevice(sim->Device(), 19200)) << ctx.port.LastError();
-    IniDocument doc;
-    doc.LoadFromUtf8(test::kDescription);
-    LoadParamsFromDocument(ctx, std::move(doc));
-    ctx.connected = true;
-    ctx.UnitVersion = 17;
+    ASSERT_TRUE(test::StartLinkedUnit(ctx, sim));
     for (auto& p : ctx.params)
       if (p->Kind == kSettings && p->Readable) ReadParamValue(ctx, *p);
     logStart = sim->LogLines().size();
@@ -41,19 +36,8 @@ struct ValueWriteTest : ::testing::Test {
   TParamItem& Item(const char* name) { return *ctx.params.FindParam(name); }
   // Lines the simulator logged since the set-up, writes only.
   std::vector<std::string> Writes() const {
-    std::vector<std::string> out;
-    auto lines = sim->LogLines();
-    for (size_t i = logStart; i < lines.size(); ++i)
-      if (lines[i].rfind("W ", 0) == 0) out.push_back(lines[i]);
-    return out;
-  }
-  std::string ErrorOf(const std::function<void()>& f) {
-    try {
-      f();
-    } catch (const std::exception& e) {
-      return e.what();
-    }
-    return "";
+    const std::vector<std::string> lines = sim->LogLines();
+    return test::LinesStartingWith({lines.begin() + static_cast<long>(logStart), lines.end()}, "W ");
   }
 };
 

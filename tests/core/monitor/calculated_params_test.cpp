@@ -9,11 +9,14 @@
 #include "description/param_loader.h"
 #include "description/value_coding.h"
 #include "expr/expression_parser.h"
+#include "error_of.h"
 #include "unit_fixture.h"
 #include "util/errors.h"
 
 namespace qdm {
 namespace {
+
+using test::ErrorOf;
 
 struct CalcTest : ::testing::Test {
   Context ctx;
@@ -26,14 +29,6 @@ struct CalcTest : ::testing::Test {
     doc.LoadFromUtf8(test::kBareDescription);
     LoadParamsFromDocument(ctx, std::move(doc));
     ctx.parser->DefineVariable("v", &v);
-  }
-  std::string ErrorOf(const std::function<void()>& f) {
-    try {
-      f();
-    } catch (const std::exception& e) {
-      return e.what();
-    }
-    return "";
   }
 };
 

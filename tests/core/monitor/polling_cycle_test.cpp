@@ -252,17 +252,8 @@ struct LinkedTickTest : ::testing::Test {
   test::GridViews views;
 
   void Start(std::vector<std::string> simArgs) {
-    sim = std::make_unique<test::SimProcess>(
-        test::SimProcess::Setup{.modelText = test::kModel, .args = std::move(simArgs)});
-    ASSERT_TRUE(sim->Running()) << sim->Error();
     ctx.views = &views;
-    ctx.port.Config().waitAnswerMs = 150;
-    ASSERT_TRUE(ctx.port.OpenDevice(sim->Device(), 19200)) << ctx.port.LastError();
-    IniDocument doc;
-    doc.LoadFromUtf8(test::kDescription);
-    LoadParamsFromDocument(ctx, std::move(doc));
-    ctx.connected = true;
-    ctx.UnitVersion = 17;
+    ASSERT_TRUE(test::StartLinkedUnit(ctx, sim, std::move(simArgs)));
     SetLinkErrors(ctx, 0);
     views.grid.cells.clear();
     views.grid.writes = 0;

@@ -5,12 +5,14 @@
 // prompt and shell view of tests/support/fake_shell.h.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,12 +21,15 @@
 #include "app/shell_state.h"
 #include "description/desc_container.h"
 #include "description/param_item.h"
+#include "description/param_loader.h"
 #include "description/param_views.h"
 #include "monitor/display_control.h"
 #include "monitor/polling_cycle.h"
 #include "util/cp1251.h"
 #include "util/ini_document.h"
+#include "demo_unit.h"
 #include "fake_shell.h"
+#include "sim_process.h"
 #include "temp_dir.h"
 
 namespace qdm::test {
@@ -226,5 +231,21 @@ struct Recorders {
   RecordingView view;
   FakeTimer timer;
 };
+
+// The simulator on kModel (with further `simArgs`), the Context's port opened
+// on it by hand (150 ms per answer) and kDescription loaded, marked connected
+// to firmware 17 as a connection would leave it, but with no request sent, so
+// the simulator's log holds only what the test makes.
+inline ::testing::AssertionResult StartLinkedUnit(Context& ctx, std::unique_ptr<SimProcess>& sim,
+                                                  std::vector<std::string> simArgs = {}) {
+  sim = std::make_unique<SimProcess>(SimProcess::Setup{.modelText = kModel, .args = std::move(simArgs)});
+  if (auto opened = OpenLink(ctx, *sim, 150); !opened) return opened;
+  IniDocument doc;
+  doc.LoadFromUtf8(kDescription);
+  LoadParamsFromDocument(ctx, std::move(doc));
+  ctx.connected = true;
+  ctx.UnitVersion = 17;
+  return ::testing::AssertionSuccess();
+}
 
 }  // namespace qdm::test
