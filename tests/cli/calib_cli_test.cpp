@@ -20,19 +20,8 @@ std::vector<CalibPair> Image(int32_t first) {
   return pairs;
 }
 
-struct CalibCli : ::testing::Test {
-  test::TempDir dir;
-  std::unique_ptr<test::SimProcess> sim;
-
-  void SetUp() override { dir.Write("test.bin", test::PackDescription(test::kDescription)); }
-  void StartSim(std::vector<std::string> args = {}) {
-    sim = std::make_unique<test::SimProcess>(
-        test::SimProcess::Setup{.modelText = test::kModel, .args = std::move(args)});
-    ASSERT_TRUE(sim->Running()) << sim->Error();
-  }
-  test::CliResult Cli(std::vector<std::string> args) {
-    return test::RunCli(dir.Path(), sim.get(), 200, args);
-  }
+struct CalibCli : test::CliFixture {
+  CalibCli() : CliFixture(200) {}
   // Every FLASH word write the unit logged so far.
   std::vector<std::string> FlashWrites() const {
     return test::LinesStartingWith(sim->LogLines(), "W op=2 ");

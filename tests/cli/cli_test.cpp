@@ -42,22 +42,12 @@ std::vector<std::string> Lines(const std::string& text) {
 const std::vector<std::pair<int32_t, int32_t>> kImage = {
     {16, 42}, {17, 3}, {18, 1}, {19, 7}, {20, 9}};
 
-struct CliTest : ::testing::Test {
-  test::TempDir dir;
-  std::unique_ptr<test::SimProcess> sim;
-
+// SPEED climbs all the time, so a monitor sees it move.
+struct CliTest : test::CliFixture {
+  CliTest() : CliFixture(300, "[live:RAM]\n1=ramp 0 60000 2\n") {}
   void SetUp() override {
-    dir.Write("test.bin", test::PackDescription(test::kDescription));
+    CliFixture::SetUp();
     dir.Write("qdm_gph.ini", Utf8ToCp1251("[CALCS]\nDOUBLE=Двойная$$SPEED*2\n"));
-  }
-  void StartSim() {
-    // SPEED climbs all the time, so a monitor sees it move.
-    sim = std::make_unique<test::SimProcess>(test::SimProcess::Setup{
-        .modelText = std::string(test::kModel) + "[live:RAM]\n1=ramp 0 60000 2\n"});
-    ASSERT_TRUE(sim->Running()) << sim->Error();
-  }
-  test::CliResult Cli(std::vector<std::string> args) {
-    return test::RunCli(dir.Path(), sim.get(), 300, args);
   }
   std::vector<std::string> Writes() const {
     return test::LinesStartingWith(sim->LogLines(), "W ");

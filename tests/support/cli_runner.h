@@ -1,6 +1,7 @@
 // Runs a program (qdm-cli) as a child process for end-to-end tests: arguments, extra
 // environment, captured stdout and stderr, exit status. Both pipes are read
 // with poll() until the child closes them; a deadline kills a hung child.
+// CliFixture runs it on a program folder and the simulated test unit.
 #pragma once
 
 #include <fcntl.h>
@@ -14,7 +15,13 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include <memory>
+
 #include "sim_process.h"
+#include "temp_dir.h"
+#include "unit_fixture.h"
 
 extern char** environ;
 
@@ -105,5 +112,30 @@ inline CliResult RunCli(const std::string& dir, const SimProcess* sim, int waitM
   return RunProgram(QDM_BIN_DIR "/qdm-cli", full,
                     {"QDM_CONFIG_FILE=" + dir + "no-options.ini", "LC_ALL=C"});
 }
+
+// A program folder holding the test unit's description of unit_fixture.h as
+// "test.bin"; StartSim adds the simulator on the test unit's model (with
+// `modelExtra` appended) and Cli runs qdm-cli on both.
+class CliFixture : public ::testing::Test {
+ protected:
+  explicit CliFixture(int waitMs, std::string modelExtra = "")
+      : waitMs_(waitMs), modelExtra_(std::move(modelExtra)) {}
+  void SetUp() override { dir.Write("test.bin", PackDescription(kDescription)); }
+  void StartSim(std::vector<std::string> args = {}) {
+    sim = std::make_unique<SimProcess>(
+        SimProcess::Setup{.modelText = std::string(kModel) + modelExtra_, .args = std::move(args)});
+    ASSERT_TRUE(sim->Running()) << sim->Error();
+  }
+  CliResult Cli(const std::vector<std::string>& args) {
+    return RunCli(dir.Path(), sim.get(), waitMs_, args);
+  }
+
+  TempDir dir;
+  std::unique_ptr<SimProcess> sim;
+
+ private:
+  int waitMs_;
+  std::string modelExtra_;
+};
 
 }  // namespace qdm::test

@@ -1,8 +1,8 @@
-// Test doubles and a small unit shared by the connection, polling, value write
-// and command-line tests: a description (as INI text and packed ".bin"), the
-// simulator model that matches it, and recording stand-ins for the polling
-// timer and the display controls; Recorders installs them with the shared
-// prompt and shell view of tests/support/fake_shell.h.
+// A small unit shared by the connection, polling, value write and command-line
+// tests: a description (as INI text and packed ".bin"), the simulator model
+// that matches it, a hand-connected start on the simulator, and a recording
+// polling timer that Recorders installs with the prompt and shell view of
+// fake_shell.h.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -29,6 +29,7 @@
 #include "util/ini_document.h"
 #include "demo_unit.h"
 #include "fake_shell.h"
+#include "fake_views.h"
 #include "sim_process.h"
 #include "temp_dir.h"
 
@@ -189,34 +190,6 @@ class FakeTimer : public IPollTimer {
   bool Enabled() const override { return enabled; }
   bool enabled = false;
   std::vector<bool> history;
-};
-
-// A value grid: remembers the text of each row.
-class FakeGrid : public IDisplayControl {
- public:
-  explicit FakeGrid(DisplayKind kind = DisplayKind::SettingGrid) : kind_(kind) {}
-  DisplayKind Kind() const override { return kind_; }
-  void SetCellText(int row, const std::string& text) override {
-    cells[row] = text;
-    ++writes;
-  }
-  std::map<int, std::string> cells;
-  int writes = 0;
-
- private:
-  DisplayKind kind_;
-};
-
-// Views that put every settings and diagnostics parameter on a grid row, as
-// the window's pages do, so re-reads have something to refresh.
-class GridViews : public IParamViews {
- public:
-  void BuildPages(ParamList& params, uint8_t kind) override {
-    int row = 1;
-    for (auto& p : params)
-      if (p->Kind == kind && !p->IsHeader()) p->AddDisplay(&grid, row++);
-  }
-  FakeGrid grid;
 };
 
 // Installs the recording stand-ins into a Context for the object's lifetime.

@@ -1,6 +1,6 @@
-// Small fixtures shared by the description tests: a parameter view that
-// records what the loader asked of it and helpers that write description
-// files (the prompt, keyboard and temporary folder come from tests/support).
+// Small fixtures shared by the description tests: helpers that write
+// description files (the prompt, keyboard, recording views and temporary
+// folder come from tests/support).
 #pragma once
 
 #include <stdlib.h>
@@ -19,46 +19,10 @@
 #include "util/ini_document.h"
 #include "demo_unit.h"
 #include "fake_shell.h"
+#include "fake_views.h"
 #include "temp_dir.h"
 
 namespace qdm::test {
-
-struct FakeControl : IDisplayControl {
-  explicit FakeControl(DisplayKind k) : kind(k) {}
-  DisplayKind kind;
-  DisplayKind Kind() const override { return kind; }
-};
-
-// Records the loader's calls; can offer real meter-grid and gauge controls.
-struct RecordingViews : IParamViews {
-  std::vector<std::string> calls;
-  FakeControl grid{DisplayKind::MeterGrid};
-  FakeControl gauges{DisplayKind::GaugeBox};
-  bool withControls = false;
-  int updateDepth = 0;
-
-  void BeginUpdate() override { ++updateDepth; calls.push_back("BeginUpdate"); }
-  void EndUpdate() override { --updateDepth; calls.push_back("EndUpdate"); }
-  void BuildPages(ParamList&, uint8_t kind) override {
-    calls.push_back("BuildPages" + std::to_string(kind));
-  }
-  void ClearPages() override { calls.push_back("ClearPages"); }
-  void SetDiagnosticsVisible(bool v) override {
-    calls.push_back(v ? "ShowDiagnostics" : "HideDiagnostics");
-  }
-  IDisplayControl* MeterGrid() override { return withControls ? &grid : nullptr; }
-  IDisplayControl* GaugeBox() override { return withControls ? &gauges : nullptr; }
-  void BuildMeterGrid(ParamList&) override { calls.push_back("BuildMeterGrid"); }
-  void BuildGauges(ParamList&) override { calls.push_back("BuildGauges"); }
-  void ClearMeters() override { calls.push_back("ClearMeters"); }
-  void LayoutMetersTab() override { calls.push_back("LayoutMetersTab"); }
-  void DetachGraphs(ParamList&) override { calls.push_back("DetachGraphs"); }
-  bool Called(const std::string& c) const {
-    for (const auto& s : calls)
-      if (s == c) return true;
-    return false;
-  }
-};
 
 // A settings section every loader accepts: FLASH 1/2, RAM 3/4, EEPROM 5/6,
 // version word 7/8 at address 1.

@@ -8,7 +8,7 @@
 #include "app/context.h"
 #include "description/param_item.h"
 #include "expr/expression_parser.h"
-#include "fake_controls.h"
+#include "fake_views.h"
 #include "description/param_loader.h"
 #include "link/connection.h"
 #include "sim_process.h"

@@ -1,4 +1,6 @@
-// Display controls that remember what the polling tick did to them.
+// Display controls that remember what was done to them (a value grid, gauges,
+// graphs, a statistics grid) and parameter views that build pages on a grid or
+// record the loader's calls.
 #pragma once
 
 #include <map>
@@ -7,6 +9,7 @@
 #include <vector>
 
 #include "description/param_item.h"
+#include "description/param_views.h"
 #include "monitor/display_control.h"
 
 namespace qdm::test {
@@ -108,6 +111,66 @@ class FakeStatGrid : public IDisplayControl {
 
  private:
   int columns_;
+};
+
+// A value grid: remembers the text of each row.
+class FakeGrid : public IDisplayControl {
+ public:
+  explicit FakeGrid(DisplayKind kind = DisplayKind::SettingGrid) : kind_(kind) {}
+  DisplayKind Kind() const override { return kind_; }
+  void SetCellText(int row, const std::string& text) override {
+    cells[row] = text;
+    ++writes;
+  }
+  std::map<int, std::string> cells;
+  int writes = 0;
+
+ private:
+  DisplayKind kind_;
+};
+
+// Views that put every settings and diagnostics parameter on a grid row, as
+// the window's pages do, so re-reads have something to refresh.
+class GridViews : public IParamViews {
+ public:
+  void BuildPages(ParamList& params, uint8_t kind) override {
+    int row = 1;
+    for (auto& p : params)
+      if (p->Kind == kind && !p->IsHeader()) p->AddDisplay(&grid, row++);
+  }
+  FakeGrid grid;
+};
+
+// Records the loader's calls; with `withControls` it offers a meter grid and
+// a gauge box of its own.
+struct RecordingViews : IParamViews {
+  std::vector<std::string> calls;
+  FakeGrid grid{DisplayKind::MeterGrid};
+  FakeGrid gauges{DisplayKind::GaugeBox};
+  bool withControls = false;
+  int updateDepth = 0;
+
+  void BeginUpdate() override { ++updateDepth; calls.push_back("BeginUpdate"); }
+  void EndUpdate() override { --updateDepth; calls.push_back("EndUpdate"); }
+  void BuildPages(ParamList&, uint8_t kind) override {
+    calls.push_back("BuildPages" + std::to_string(kind));
+  }
+  void ClearPages() override { calls.push_back("ClearPages"); }
+  void SetDiagnosticsVisible(bool v) override {
+    calls.push_back(v ? "ShowDiagnostics" : "HideDiagnostics");
+  }
+  IDisplayControl* MeterGrid() override { return withControls ? &grid : nullptr; }
+  IDisplayControl* GaugeBox() override { return withControls ? &gauges : nullptr; }
+  void BuildMeterGrid(ParamList&) override { calls.push_back("BuildMeterGrid"); }
+  void BuildGauges(ParamList&) override { calls.push_back("BuildGauges"); }
+  void ClearMeters() override { calls.push_back("ClearMeters"); }
+  void LayoutMetersTab() override { calls.push_back("LayoutMetersTab"); }
+  void DetachGraphs(ParamList&) override { calls.push_back("DetachGraphs"); }
+  bool Called(const std::string& c) const {
+    for (const auto& s : calls)
+      if (s == c) return true;
+    return false;
+  }
 };
 
 }  // namespace qdm::test
