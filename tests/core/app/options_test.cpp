@@ -6,12 +6,11 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "util/atomic_file.h"
+#include "scoped_env.h"
 #include "temp_dir.h"
 #include "util/ini_document.h"
 
@@ -181,21 +180,7 @@ TEST_F(OptionsFile, SaveFailureIsReportedAndLeavesTheOldFile) {
 
 class OptionsPath : public ::testing::Test {
  protected:
-  void SetUp() override {
-    for (const char* n : {"QDM_CONFIG_FILE", "XDG_CONFIG_HOME", "HOME"}) {
-      const char* v = std::getenv(n);
-      saved_.push_back({n, v ? std::optional<std::string>(v) : std::nullopt});
-    }
-  }
-  void TearDown() override {
-    for (auto& [n, v] : saved_) {
-      if (v)
-        ::setenv(n, v->c_str(), 1);
-      else
-        ::unsetenv(n);
-    }
-  }
-  std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
+  test::ScopedEnv env_{"QDM_CONFIG_FILE", "XDG_CONFIG_HOME", "HOME"};
 };
 
 TEST_F(OptionsPath, ExplicitFileThenXdgThenHome) {

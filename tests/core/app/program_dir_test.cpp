@@ -3,27 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <optional>
 #include <string>
 #include <vector>
+
+#include "scoped_env.h"
 
 namespace qdm {
 namespace {
 
 class ProgramDir : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const char* v = std::getenv("QDM_DIR");
-    saved_ = v ? std::optional<std::string>(v) : std::nullopt;
-    ::unsetenv("QDM_DIR");
-  }
-  void TearDown() override {
-    if (saved_)
-      ::setenv("QDM_DIR", saved_->c_str(), 1);
-    else
-      ::unsetenv("QDM_DIR");
-  }
-  std::optional<std::string> saved_;
+  void SetUp() override { ::unsetenv("QDM_DIR"); }
+  test::ScopedEnv env_{"QDM_DIR"};
 };
 
 TEST_F(ProgramDir, OptionThenEnvironmentThenExecutableFolder) {
