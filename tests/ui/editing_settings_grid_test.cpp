@@ -148,6 +148,34 @@ TEST_F(SettingGridTest, OnAListRowCharactersAndAltDownOpenTheListButNotAQuestion
   EXPECT_TRUE(entry.log.empty());  // cancelling writes nothing
 }
 
+TEST_F(SettingGridTest, OnAListRowEveryCharacterKeyOpensTheListInsteadOfTheEditor) {
+  const struct {
+    Qt::Key key;
+    const char* name;
+  } cases[] = {
+      {Qt::Key_5, "digit"},
+      {Qt::Key_Return, "Enter"},
+      {Qt::Key_Enter, "keypad Enter"},
+      {Qt::Key_Backspace, "Backspace"},
+  };
+  ASSERT_TRUE(grid->SelectValueRow(2));
+  entry.log.clear();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTest::keyClick(grid, c.key);
+    ASSERT_TRUE(ListOpen());
+    EXPECT_EQ(grid->CellEditor(), nullptr);
+    QTest::keyClick(editor.DropDown().List(), Qt::Key_Escape);
+    EXPECT_FALSE(ListOpen());
+  }
+  EXPECT_TRUE(entry.log.empty());
+  EXPECT_EQ(grid->Text(1, 2), "ВЫКЛ");
+  // F2 gives no character: it still opens the cell editor for typing a label.
+  QTest::keyClick(grid, Qt::Key_F2);
+  EXPECT_FALSE(ListOpen());
+  EXPECT_NE(grid->CellEditor(), nullptr);
+}
+
 TEST_F(SettingGridTest, TypingOpensTheEditorAndEnterCommits) {
   Type("25");
   ASSERT_NE(grid->CellEditor(), nullptr);

@@ -306,15 +306,16 @@ void TSettingGrid::keyPressEvent(QKeyEvent* event) {
     RowAction(row, false);
     return;
   }
-  if ((key == Qt::Key_Return || key == Qt::Key_Enter) && row >= 1) {
-    edit(currentIndex());
+  const QString text = event->text();
+  if (kind == '2' && !text.isEmpty()) {
+    // A labelled value is chosen, not typed: every key that gives a
+    // character (Enter and Backspace too) opens the list, except "?", which
+    // is swallowed. F2 still opens the cell editor for typing a label.
+    if (text != "?") RowAction(row, false);
     return;
   }
-  const QString text = event->text();
-  if (kind == '2' && !text.isEmpty() && text[0].isPrint()) {
-    // A labelled value is chosen, not typed: any character opens the list,
-    // except "?", which is swallowed.
-    if (text != "?") RowAction(row, false);
+  if ((key == Qt::Key_Return || key == Qt::Key_Enter) && row >= 1) {
+    edit(currentIndex());
     return;
   }
   TStringGrid::keyPressEvent(event);
