@@ -9,7 +9,7 @@
 
 #include "app/context.h"
 #include "description/desc_container.h"
-#include "description/param_loader.h"
+#include "unit/param_loader.h"
 #include "util/atomic_file.h"
 #include "util/cp1251.h"
 #include "util/ini_document.h"
@@ -54,10 +54,10 @@ void BM_LoadParamsFromBin(benchmark::State& state) {
   qdm::Context ctx;
   for (auto _ : state) {
     qdm::LoadParams(ctx, path);
-    benchmark::DoNotOptimize(ctx.params.Count());
+    benchmark::DoNotOptimize(ctx.desc.params.Count());
   }
-  state.counters["params"] = static_cast<double>(ctx.params.Count());
-  state.counters["expressions"] = ctx.parser->ExpressionCount();
+  state.counters["params"] = static_cast<double>(ctx.desc.params.Count());
+  state.counters["expressions"] = ctx.desc.parser->ExpressionCount();
   unlink(path.c_str());
 }
 BENCHMARK(BM_LoadParamsFromBin)->Unit(benchmark::kMillisecond);
@@ -71,9 +71,9 @@ void BM_LoadParamsFromDocument(benchmark::State& state) {
     qdm::IniDocument copy = doc;
     state.ResumeTiming();
     qdm::LoadParamsFromDocument(ctx, std::move(copy));
-    benchmark::DoNotOptimize(ctx.params.Count());
+    benchmark::DoNotOptimize(ctx.desc.params.Count());
   }
-  state.counters["expressions"] = ctx.parser->ExpressionCount();
+  state.counters["expressions"] = ctx.desc.parser->ExpressionCount();
 }
 BENCHMARK(BM_LoadParamsFromDocument)->Unit(benchmark::kMillisecond);
 

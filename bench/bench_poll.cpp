@@ -8,8 +8,8 @@
 
 #include "app/context.h"
 #include "description/param_item.h"
-#include "description/param_loader.h"
-#include "monitor/display_control.h"
+#include "unit/param_loader.h"
+#include "description/display_control.h"
 #include "monitor/polling_cycle.h"
 #include "sim_process.h"
 #include "util/ini_document.h"
@@ -62,13 +62,13 @@ class Grid : public qdm::IDisplayControl {
 };
 
 void Load(qdm::Context& ctx, Grid& grid) {
-  ctx.decimalSeparator = '.';
-  ctx.programIni.LoadFromUtf8(kCalcs);
+  ctx.shell.decimalSeparator = '.';
+  ctx.program.ini.LoadFromUtf8(kCalcs);
   qdm::IniDocument doc;
   doc.LoadFromUtf8(Description());
   qdm::LoadParamsFromDocument(ctx, std::move(doc));
   int row = 1;
-  for (auto& p : ctx.params) {
+  for (auto& p : ctx.desc.params) {
     p->Displays.clear();
     if (p->Readable) p->AddDisplay(&grid, row++);
   }
@@ -84,13 +84,13 @@ void BM_PollTickSimulator(benchmark::State& state) {
   qdm::Context ctx;
   Grid grid;
   Load(ctx, grid);
-  ctx.port.Config().waitAnswerMs = 500;
-  if (!ctx.port.OpenDevice(sim.Device(), 19200)) {
-    state.SkipWithError(ctx.port.LastError().c_str());
+  ctx.unit.port.Config().waitAnswerMs = 500;
+  if (!ctx.unit.port.OpenDevice(sim.Device(), 19200)) {
+    state.SkipWithError(ctx.unit.port.LastError().c_str());
     return;
   }
-  ctx.connected = true;
-  ctx.UnitVersion = 17;
+  ctx.unit.connected = true;
+  ctx.unit.version = 17;
   for (auto _ : state) {
     if (qdm::PollTick(ctx) != qdm::TickResult::Done) {
       state.SkipWithError("tick failed");
@@ -98,7 +98,7 @@ void BM_PollTickSimulator(benchmark::State& state) {
     }
   }
   state.counters["exchanges/tick"] =
-      benchmark::Counter(static_cast<double>(ctx.link.ExchangeCount()) /
+      benchmark::Counter(static_cast<double>(ctx.unit.frames.ExchangeCount()) /
                          static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_PollTickSimulator)->Unit(benchmark::kMillisecond)->MinTime(3);
@@ -108,10 +108,10 @@ void BM_PollTickFileMode(benchmark::State& state) {
   Grid grid;
   Load(ctx, grid);
   // The scratch memory of file mode stands in for the unit's RAM.
-  ctx.fileOpen = true;
-  ctx.scratch = std::make_unique<qdm::IniDocument>();
-  for (int i = 0; i < kMeters; ++i) ctx.scratch->WriteInteger("data_sheet", std::to_string(i), 1000 + 37 * i);
-  ctx.connected = true;
+  ctx.file.open = true;
+  ctx.file.scratch = std::make_unique<qdm::IniDocument>();
+  for (int i = 0; i < kMeters; ++i) ctx.file.scratch->WriteInteger("data_sheet", std::to_string(i), 1000 + 37 * i);
+  ctx.unit.connected = true;
   for (auto _ : state) benchmark::DoNotOptimize(qdm::PollTick(ctx));
 }
 BENCHMARK(BM_PollTickFileMode)->Unit(benchmark::kMicrosecond);

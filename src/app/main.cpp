@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/options.h"
-#include "app/program_dir.h"
-#include "app/shell_state.h"
+#include "shell/options.h"
+#include "shell/program_dir.h"
+#include "shell/shell_state.h"
 #include "ui/main_window.h"
 #include "util/text.h"
 
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
   start.connectAtStart = cl.connect;
 
   qdm::ui::TVrlSysForm window(start);
-  window.Ctx().decimalSeparator = qdm::LocaleDecimalSeparator();
+  window.Ctx().shell.decimalSeparator = qdm::LocaleDecimalSeparator();
   window.show();
   if (!screenshot.isEmpty()) {
     QTimer::singleShot(1500, &window,

@@ -3,7 +3,7 @@
 #include <QHeaderView>
 #include <QTableWidget>
 
-#include "app/options.h"
+#include "shell/options.h"
 
 namespace qdm::ui {
 

@@ -15,11 +15,11 @@
 #include <QToolButton>
 #include <QtGlobal>
 
-#include "app/file_mode.h"
-#include "app/options.h"
-#include "description/param_loader.h"
+#include "unit/file_mode.h"
+#include "shell/options.h"
+#include "unit/param_loader.h"
 #include "description/param_views.h"
-#include "link/connection.h"
+#include "unit/connection.h"
 #include "ui/editing/panel_widths.h"
 #include "ui/editing/settings_editor.h"
 #include "ui/editing/value_entry.h"
@@ -65,15 +65,15 @@ TVrlSysForm::TVrlSysForm(const StartUp& start, QWidget* parent)
   keyboard_ = std::make_unique<GuiKeyboard>();
   view_ = std::make_unique<GuiShellView>([this](const ShellState& s) { ApplyShellState(s); },
                                          StateText);
-  ctx_.prompt = prompt_.get();
-  ctx_.keyboard = keyboard_.get();
-  ctx_.view = view_.get();
-  ctx_.programDir = start_.programDir;
-  ctx_.workDir = start_.workDir;
-  ctx_.port.Config().overridePath = start_.portOverride;
+  ctx_.shell.prompt = prompt_.get();
+  ctx_.shell.keyboard = keyboard_.get();
+  ctx_.shell.view = view_.get();
+  ctx_.program.dir = start_.programDir;
+  ctx_.file.workDir = start_.workDir;
+  ctx_.unit.port.Config().overridePath = start_.portOverride;
 
-  ctx_.programIni.LoadFromFile(ctx_.programDir + "qdm_gph.ini");
-  ctx_.programIni.SetFileName(ctx_.programDir + "qdm_gph.ini");  // kept even when missing
+  ctx_.program.ini.LoadFromFile(ctx_.program.dir + "qdm_gph.ini");
+  ctx_.program.ini.SetFileName(ctx_.program.dir + "qdm_gph.ini");  // kept even when missing
   BuildHelpMenu();
 
   // The grid button state, the views the description is shown in, and the
@@ -106,14 +106,14 @@ TVrlSysForm::TVrlSysForm(const StartUp& start, QWidget* parent)
   connect(GraphsStopBtn, &QToolButton::clicked, this, [this] { GraphsStopBtnClick(false); });
   connect(qApp, &QApplication::focusChanged, this, &TVrlSysForm::PanelEntered);
 
-  ctx_.shell.diagnosticsVisible = false;
+  ctx_.shell.state.diagnosticsVisible = false;
   SetFileOpen(ctx_, false);
   Connect(ctx_, false);  // the disconnected state
   UpdateButtons(ctx_);
 }
 
 TVrlSysForm::~TVrlSysForm() {
-  ctx_.closing = true;
+  ctx_.display.closing = true;
   // Tearing the widgets down moves the focus; this is no main window by then.
   disconnect(qApp, &QApplication::focusChanged, this, nullptr);
   SetFileOpen(ctx_, false);
@@ -122,7 +122,7 @@ TVrlSysForm::~TVrlSysForm() {
   } catch (...) {
     // Nothing can be shown any more; the port is closed below in any case.
   }
-  ctx_.port.CloseComPort();
+  ctx_.unit.port.CloseComPort();
   indTimer_->SetEnabled(false);
   // The pages go while the grid button state they use still exists.
   try {
@@ -139,13 +139,13 @@ void TVrlSysForm::RunCommand(const std::function<void()>& command) {
   } catch (const EAbort&) {
     // The user cancelled: nothing to say.
   } catch (const std::exception& e) {
-    ctx_.prompt->ShowMessage(e.what(), MessageKind::Error);
+    ctx_.shell.prompt->ShowMessage(e.what(), MessageKind::Error);
   }
 }
 
 void TVrlSysForm::ConnBtnClick() {
   RunCommand([this] { Connect(ctx_, true); });
-  if (ctx_.connected) PageControl2->setCurrentIndex(0);
+  if (ctx_.unit.connected) PageControl2->setCurrentIndex(0);
 }
 
 void TVrlSysForm::DiscBtnClick() {
@@ -157,7 +157,7 @@ void TVrlSysForm::ReReadBtnClick() {
 }
 
 void TVrlSysForm::GraphsStopBtnClick(bool byProgram) {
-  ui::GraphsStopBtnClick(ctx_.GraphsStopCount, *GraphsStopBtn, byProgram);
+  ui::GraphsStopBtnClick(ctx_.display.graphsStopCount, *GraphsStopBtn, byProgram);
 }
 
 void TVrlSysForm::PanelEntered(QWidget* old, QWidget* now) {
@@ -167,7 +167,7 @@ void TVrlSysForm::PanelEntered(QWidget* old, QWidget* now) {
   const bool settings = inside(SettingPanel, now) && !inside(SettingPanel, old);
   const bool indicators = inside(IndicatorPanel, now) && !inside(IndicatorPanel, old);
   if (!settings && !indicators) return;
-  const int width = SettingPanelWidthOnEnter(settings, ctx_.keyboard->Current().ctrl,
+  const int width = SettingPanelWidthOnEnter(settings, ctx_.shell.keyboard->Current().ctrl,
                                              SettingPanel->width(), kSettingMinWidth,
                                              centralWidget()->width());
   if (width >= 0) SetSettingPanelWidth(width);
@@ -177,7 +177,7 @@ void TVrlSysForm::keyPressEvent(QKeyEvent* event) {
   // The connection keys; the full key table comes with the keyboard commands.
   const int key = event->key();
   if ((key == Qt::Key_F8 || key == Qt::Key_Return || key == Qt::Key_Enter) &&
-      event->modifiers() == Qt::NoModifier && !ctx_.fileOpen && ConnBtn->isEnabled()) {
+      event->modifiers() == Qt::NoModifier && !ctx_.file.open && ConnBtn->isEnabled()) {
     ConnBtn->click();
     return;
   }
@@ -322,22 +322,22 @@ void TVrlSysForm::ApplyGridOptions() {
 
 void TVrlSysForm::RebuildGauges() {
   setUpdatesEnabled(false);
-  ctx_.views->BuildGauges(ctx_.params);
+  ctx_.views->BuildGauges(ctx_.desc.params);
   setUpdatesEnabled(true);
 }
 
 void TVrlSysForm::CloseBtnClick() {
-  if (!ctx_.fileOpen) return;
+  if (!ctx_.file.open) return;
   SetFileOpen(ctx_, false);
   RunCommand([this] { ClearParams(ctx_, true); });
 }
 
 void TVrlSysForm::SettingsBtnClick() {
   TSettingsForm dialog(this);
-  dialog.Fill(ctx_.options, ctx_.connected, MetGrid->font(),
+  dialog.Fill(ctx_.options, ctx_.unit.connected, MetGrid->font(),
               MetGrid->palette().color(QPalette::Text));
   if (dialog.exec() != QDialog::Accepted) return;
-  dialog.TakeBack(ctx_.options, ctx_.connected);
+  dialog.TakeBack(ctx_.options, ctx_.unit.connected);
   indTimer_->SetInterval(static_cast<unsigned>(ctx_.options.TIMER));
   ui::ApplyGridOptions(*this, ctx_.options, dialog.DialogFont(), dialog.FontColor());
   for (QWidget* w : QApplication::topLevelWidgets()) {

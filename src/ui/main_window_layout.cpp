@@ -297,7 +297,7 @@ void TVrlSysForm::BuildHelpMenu() {
   own->setObjectName("hlp_item0");
   own->setData(QString("VIRIve.hlp"));
   int n = 0;
-  if (const std::vector<IniLine>* lines = ctx_.programIni.Lines("help")) {
+  if (const std::vector<IniLine>* lines = ctx_.program.ini.Lines("help")) {
     for (const IniLine& line : *lines) {
       if (!line.hasEquals) continue;
       QAction* item = HelpMenu->addAction(QString::fromStdString(line.key));

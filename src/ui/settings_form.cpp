@@ -15,7 +15,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "app/options.h"
+#include "shell/options.h"
 
 namespace qdm::ui {
 namespace {

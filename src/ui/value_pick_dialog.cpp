@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/shell.h"
+#include "shell/user_prompt.h"
 #include "util/cp1251.h"
 #include "util/text.h"
 

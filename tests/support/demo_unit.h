@@ -41,9 +41,9 @@ inline SimProcess::Setup DemoModel(std::vector<std::string> args = {}) {
 // `waitMs` for each answer; no connection sequence is run.
 inline ::testing::AssertionResult OpenLink(Context& ctx, const SimProcess& sim, int waitMs) {
   if (!sim.Running()) return ::testing::AssertionFailure() << "simulator: " << sim.Error();
-  ctx.port.Config().waitAnswerMs = waitMs;
-  if (!ctx.port.OpenDevice(sim.Device(), 19200))
-    return ::testing::AssertionFailure() << "port: " << ctx.port.LastError();
+  ctx.unit.port.Config().waitAnswerMs = waitMs;
+  if (!ctx.unit.port.OpenDevice(sim.Device(), 19200))
+    return ::testing::AssertionFailure() << "port: " << ctx.unit.port.LastError();
   return ::testing::AssertionSuccess();
 }
 

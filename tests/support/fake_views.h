@@ -10,7 +10,7 @@
 
 #include "description/param_item.h"
 #include "description/param_views.h"
-#include "monitor/display_control.h"
+#include "description/display_control.h"
 
 namespace qdm::test {
 

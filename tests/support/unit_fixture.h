@@ -17,13 +17,13 @@
 #include <vector>
 
 #include "app/context.h"
-#include "app/shell.h"
-#include "app/shell_state.h"
+#include "shell/user_prompt.h"
+#include "shell/shell_state.h"
 #include "description/desc_container.h"
 #include "description/param_item.h"
-#include "description/param_loader.h"
+#include "unit/param_loader.h"
 #include "description/param_views.h"
-#include "monitor/display_control.h"
+#include "description/display_control.h"
 #include "monitor/polling_cycle.h"
 #include "util/cp1251.h"
 #include "util/ini_document.h"
@@ -196,8 +196,8 @@ class FakeTimer : public IPollTimer {
 struct Recorders {
   explicit Recorders(Context& ctx) {
     prompt.cancel = true;  // a choice is cancelled unless the test names one in `pick`
-    ctx.prompt = &prompt;
-    ctx.view = &view;
+    ctx.shell.prompt = &prompt;
+    ctx.shell.view = &view;
     ctx.pollTimer = &timer;
   }
   ScriptedPrompt prompt;
@@ -216,8 +216,8 @@ inline ::testing::AssertionResult StartLinkedUnit(Context& ctx, std::unique_ptr<
   IniDocument doc;
   doc.LoadFromUtf8(kDescription);
   LoadParamsFromDocument(ctx, std::move(doc));
-  ctx.connected = true;
-  ctx.UnitVersion = 17;
+  ctx.unit.connected = true;
+  ctx.unit.version = 17;
   return ::testing::AssertionSuccess();
 }
 

@@ -6,11 +6,11 @@
 #include <QTabWidget>
 
 #include "app/context.h"
-#include "app/file_mode.h"
-#include "link/connection.h"
-#include "link/memory_ops.h"
+#include "unit/file_mode.h"
+#include "unit/connection.h"
+#include "unit/memory_ops.h"
 #include "ui_test_support.h"
-#include "description/param_loader.h"
+#include "unit/param_loader.h"
 #include "editing_test_support.h"
 #include "fake_shell.h"
 #include "ui/editing/pages_builder.h"
@@ -146,7 +146,7 @@ TEST_F(PagesTest, TheDescriptionsPagesFollowThePageRule) {
   EXPECT_TRUE(logo.isHidden());
   EXPECT_EQ(meters.Text(0, 1), "Скорость");
   // Each row's parameter shows itself there.
-  TParamItem* third = ctx.params.FindParam("THIRD");
+  TParamItem* third = ctx.desc.params.FindParam("THIRD");
   ASSERT_EQ(third->Displays.size(), 1u);
   EXPECT_EQ(third->Displays[0]->Control, PageGrid(settings, 2));
   EXPECT_EQ(third->Displays[0]->Position, 1);
@@ -175,10 +175,10 @@ TEST_F(PagesTest, ClearingRemovesEveryPageAndShowsTheLogo) {
 TEST(FileModePages, ATypedValueGoesIntoTheScratchFile) {
   test::TempDir dir;
   Context ctx;
-  ctx.workDir = dir.Path();
+  ctx.file.workDir = dir.Path();
   qdm::test::ScriptedPrompt messages;
   messages.cancel = true;
-  ctx.prompt = &messages;
+  ctx.shell.prompt = &messages;
   TValueEntry entry(ctx);
   test::HandTimer timer;
   TSettingsEditor editor(entry, timer);
@@ -189,19 +189,19 @@ TEST(FileModePages, ATypedValueGoesIntoTheScratchFile) {
   TGuiParamViews views(editor, std::move(targets));
   ctx.views = &views;
   SetFileOpen(ctx, true);
-  ctx.scratch->WriteInteger(kDataSheet, "3", 7);
+  ctx.file.scratch->WriteInteger(kDataSheet, "3", 7);
   IniDocument doc;
   doc.LoadFromUtf8(kDescription);
   LoadParamsFromDocument(ctx, std::move(doc));
   ReadCalibrations(ctx);
-  TParamItem* third = ctx.params.FindParam("THIRD");
+  TParamItem* third = ctx.desc.params.FindParam("THIRD");
   auto* grid = dynamic_cast<TSettingGrid*>(third->Displays.front()->Control);
   const int row = third->Displays.front()->Position;
   EXPECT_EQ(grid->Text(1, row), "7");
   grid->SetText(1, row, "9");
   EXPECT_TRUE(grid->CommitRow(row));
   EXPECT_TRUE(messages.said.empty());
-  EXPECT_EQ(ctx.scratch->ReadInteger(kDataSheet, "3", -1), 9);
+  EXPECT_EQ(ctx.file.scratch->ReadInteger(kDataSheet, "3", -1), 9);
   EXPECT_EQ(grid->Text(1, row), "9");
   ClearParams(ctx, false);
   SetFileOpen(ctx, false);

@@ -18,7 +18,7 @@
 #include "fake_shell.h"
 #include "app/context.h"
 #include "editing_test_support.h"
-#include "link/connection.h"
+#include "unit/connection.h"
 #include "ui/editing/drop_down.h"
 #include "ui/editing/pages_builder.h"
 #include "ui/editing/settings_editor.h"
@@ -50,32 +50,32 @@ class ConnectedViews : public ::testing::Test {
     targets.gridLook = [this] { return TGridLook{window.font(), Qt::black, 90, 19}; };
     views = std::make_unique<TGuiParamViews>(editor, std::move(targets));
 
-    ctx.programDir = unit.dir.Path();
-    ctx.workDir = unit.dir.Path();
+    ctx.program.dir = unit.dir.Path();
+    ctx.file.workDir = unit.dir.Path();
     ctx.options.WAIT_COM_ANSWER = 300;
-    ctx.prompt = &prompt;
-    ctx.view = &view;
+    ctx.shell.prompt = &prompt;
+    ctx.shell.view = &view;
     ctx.views = views.get();
   }
 
   void SetUp() override {
     ASSERT_TRUE(unit.sim->Running()) << unit.sim->Error();
-    ctx.port.Config().overridePath = unit.sim->Device();
+    ctx.unit.port.Config().overridePath = unit.sim->Device();
     window.resize(500, 700);
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     Connect(ctx, true);
-    ASSERT_TRUE(ctx.connected) << (prompt.said.empty() ? "" : prompt.said.back());
+    ASSERT_TRUE(ctx.unit.connected) << (prompt.said.empty() ? "" : prompt.said.back());
   }
   void TearDown() override {
     if (editor.HasDropDown()) editor.DropDown().hide();
-    if (ctx.connected) Connect(ctx, false);
+    if (ctx.unit.connected) Connect(ctx, false);
   }
 
   // The grid and row that show parameter `name`.
   std::pair<TSettingGrid*, int> RowOf(const std::string& name) {
-    TParamItem* item = ctx.params.FindParam(name);
+    TParamItem* item = ctx.desc.params.FindParam(name);
     if (item == nullptr || item->Displays.empty()) return {nullptr, 0};
     auto* grid = dynamic_cast<TSettingGrid*>(item->Displays.front()->Control);
     return {grid, item->Displays.front()->Position};

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell.h"
+#include "shell/user_prompt.h"
 #include "description/param_item.h"
 #include "ui/editing/grid_button_state.h"
 #include "ui/editing/value_entry.h"

@@ -7,7 +7,7 @@
 #include <QTest>
 
 #include "editing_sim_fixture.h"
-#include "link/connection.h"
+#include "unit/connection.h"
 #include "monitor/polling_cycle.h"
 #include "ui/editing/drop_down.h"
 

@@ -20,8 +20,8 @@
 #include <QToolButton>
 #include <memory>
 
-#include "app/file_mode.h"
-#include "app/options.h"
+#include "unit/file_mode.h"
+#include "shell/options.h"
 #include "ui/grid_options.h"
 #include "ui/settings_form.h"
 #include "ui_test_support.h"
@@ -133,10 +133,10 @@ TEST_F(MainWindow, StartsDisconnectedWithTheDesignLayout) {
             QString::fromUtf8("Совмещение"));
 
   Context& ctx = w.Ctx();
-  EXPECT_EQ(ctx.programDir, tmp_.Path());
-  EXPECT_FALSE(ctx.fileOpen);
-  EXPECT_FALSE(ctx.scratch);
-  EXPECT_EQ(ctx.programIni.FileName(), tmp_.Path() + "qdm_gph.ini");
+  EXPECT_EQ(ctx.program.dir, tmp_.Path());
+  EXPECT_FALSE(ctx.file.open);
+  EXPECT_FALSE(ctx.file.scratch);
+  EXPECT_EQ(ctx.program.ini.FileName(), tmp_.Path() + "qdm_gph.ini");
 }
 
 TEST_F(MainWindow, HelpMenuHoldsTheProgramHelpAndTheAttachedFiles) {
@@ -257,7 +257,7 @@ TEST_F(MainWindow, ShellStateDrivesTheLampTextsAndButtons) {
   auto* makeGraph = new QToolButton(w.GraphButtonPanel);  // added later by its own code
   makeGraph->setObjectName("MakeGraphBtn");
   Context& ctx = w.Ctx();
-  ShellState& s = ctx.shell;
+  ShellState& s = ctx.shell.state;
   s.lamp = kLampGreen;
   s.stateText = "Чтение калибровок";
   s.versionText = "Блок 12 от 01/02/03 [v.7]";
@@ -268,7 +268,7 @@ TEST_F(MainWindow, ShellStateDrivesTheLampTextsAndButtons) {
   s.pSearchEnabled = true;
   s.makeGraphEnabled = true;
   s.diagnosticsVisible = true;
-  ctx.NotifyShell();
+  ctx.shell.Notify();
   EXPECT_EQ(w.ConnectIndicator->palette().color(QPalette::Window), QColor(0, 255, 0));
   EXPECT_EQ(w.StateText->text(), QString::fromUtf8("Чтение калибровок"));
   EXPECT_EQ(w.VersionText->text(), QString::fromUtf8("Блок 12 от 01/02/03 [v.7]"));
@@ -280,10 +280,10 @@ TEST_F(MainWindow, ShellStateDrivesTheLampTextsAndButtons) {
   EXPECT_TRUE(makeGraph->isEnabled());
   EXPECT_TRUE(w.PageControl2->isTabVisible(1));
 
-  ctx.SetStateText("Поиск на COM_2");
+  ctx.shell.SetStateText("Поиск на COM_2");
   EXPECT_EQ(w.StateText->text(), QString::fromUtf8("Поиск на COM_2"));
   s.makeGraphEnabled = false;
-  ctx.NotifyShell();
+  ctx.shell.Notify();
   EXPECT_FALSE(makeGraph->isEnabled());
 }
 
@@ -296,7 +296,7 @@ TEST_F(MainWindow, FileModeEnablesSaveCloseReReadAndCloseButtonLeavesIt) {
   EXPECT_TRUE(std::filesystem::exists(tmp_.File("tempqdm.ini")));
 
   QTest::mouseClick(w.CloseBtn, Qt::LeftButton);
-  EXPECT_FALSE(w.Ctx().fileOpen);
+  EXPECT_FALSE(w.Ctx().file.open);
   EXPECT_FALSE(w.SaveBtn->isEnabled());
   EXPECT_FALSE(w.CloseBtn->isEnabled());
   EXPECT_FALSE(w.ReReadBtn->isEnabled());
@@ -306,8 +306,8 @@ TEST_F(MainWindow, DestroyingTheWindowLeavesFileMode) {
   {
     TVrlSysForm w(Start());
     SetFileOpen(w.Ctx(), true);
-    w.Ctx().scratch->WriteInteger("data_sheet", "16", 5);
-    ASSERT_TRUE(w.Ctx().scratch->Save());
+    w.Ctx().file.scratch->WriteInteger("data_sheet", "16", 5);
+    ASSERT_TRUE(w.Ctx().file.scratch->Save());
   }
   std::string bytes = "x";
   ASSERT_TRUE(ReadWholeFile(tmp_.File("tempqdm.ini"), bytes));
@@ -363,7 +363,7 @@ TEST_F(MainWindow, OptionsDialogOkAppliesToTheGridsAndCancelChangesNothing) {
 
 TEST_F(MainWindow, WhileConnectedThePortCannotBeChanged) {
   auto w = Show();
-  w->Ctx().connected = true;
+  w->Ctx().unit.connected = true;
   OnModal<TSettingsForm>([](TSettingsForm* d) {
     EXPECT_FALSE(d->ComPortNo->isEnabled());
     EXPECT_FALSE(d->WAIT_COM_Answer->isEnabled());
@@ -375,7 +375,7 @@ TEST_F(MainWindow, WhileConnectedThePortCannotBeChanged) {
   QTest::mouseClick(w->SettingsBtn, Qt::LeftButton);
   EXPECT_EQ(w->Ctx().options.COM_PORT, 0);
   EXPECT_EQ(w->Ctx().options.TIMER, 300);
-  w->Ctx().connected = false;
+  w->Ctx().unit.connected = false;
 }
 
 TEST_F(MainWindow, ConnectArgumentPressesConnectOnceShown) {
@@ -401,7 +401,7 @@ TEST_F(MainWindow, ConnectArgumentPressesConnectOnceShown) {
     }
     QApplication::processEvents();
     EXPECT_EQ(clicks.count(), connect ? 1 : 0);
-    EXPECT_FALSE(w.Ctx().connected);
+    EXPECT_FALSE(w.Ctx().unit.connected);
   }
 }
 

@@ -10,8 +10,8 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "app/file_mode.h"
-#include "app/options.h"
+#include "unit/file_mode.h"
+#include "shell/options.h"
 #include "editing_sim_fixture.h"
 #include "ui/gui_prompt.h"
 #include "ui/main_window.h"
@@ -66,7 +66,7 @@ class ConnectedWindow : public ::testing::Test {
     s.optionsPath = unit.dir.File("qdm-config.ini");
     s.connectAtStart = connectAtStart;
     window = std::make_unique<TVrlSysForm>(s);
-    window->Ctx().prompt = &prompt;
+    window->Ctx().shell.prompt = &prompt;
     paints = std::make_unique<PaintLog>(window->StateText);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -100,7 +100,7 @@ TEST_F(ConnectedWindow, ConnectAndDisconnectShowEveryStateOfTheLink) {
   EXPECT_FALSE(window->PageControl2->isTabVisible(1));
 
   window->ConnBtn->click();
-  ASSERT_TRUE(Ctx().connected) << (prompt.said.empty() ? "" : prompt.said.back());
+  ASSERT_TRUE(Ctx().unit.connected) << (prompt.said.empty() ? "" : prompt.said.back());
   EXPECT_TRUE(prompt.said.empty());
   // Each text of the road was painted while the road went on.
   EXPECT_TRUE(paints->Saw("Поиск на " + unit.sim->Device()));
@@ -126,7 +126,7 @@ TEST_F(ConnectedWindow, ConnectAndDisconnectShowEveryStateOfTheLink) {
 
   paints->texts.clear();
   window->DiscBtn->click();
-  EXPECT_FALSE(Ctx().connected);
+  EXPECT_FALSE(Ctx().unit.connected);
   EXPECT_TRUE(paints->Saw("Завершение связи"));
   EXPECT_EQ(State(), "Нет соединения");
   EXPECT_EQ(Lamp(), kRed);
@@ -147,24 +147,24 @@ TEST_F(ConnectedWindow, ConnectAndDisconnectShowEveryStateOfTheLink) {
 TEST_F(ConnectedWindow, KeysConnectAndDisconnect) {
   Open();
   QTest::keyClick(window.get(), Qt::Key_F9);  // nothing to disconnect
-  EXPECT_FALSE(Ctx().connected);
+  EXPECT_FALSE(Ctx().unit.connected);
   QTest::keyClick(window.get(), Qt::Key_F8);
-  ASSERT_TRUE(Ctx().connected);
+  ASSERT_TRUE(Ctx().unit.connected);
   QTest::keyClick(window.get(), Qt::Key_F9);
-  EXPECT_FALSE(Ctx().connected);
+  EXPECT_FALSE(Ctx().unit.connected);
   QTest::keyClick(window.get(), Qt::Key_Return);
-  EXPECT_TRUE(Ctx().connected);
+  EXPECT_TRUE(Ctx().unit.connected);
 }
 
 TEST_F(ConnectedWindow, TheConnectArgumentConnectsOnceTheWindowIsUp) {
   Open(true);
-  EXPECT_TRUE(WaitFor([&] { return Ctx().connected; }, 10000));
+  EXPECT_TRUE(WaitFor([&] { return Ctx().unit.connected; }, 10000));
 }
 
 TEST_F(ConnectedWindow, NoUnitGivesTheMessageAndLeavesTheWindowDisconnected) {
   Open(false, unit.dir.File("no-such-tty"));
   window->ConnBtn->click();
-  EXPECT_FALSE(Ctx().connected);
+  EXPECT_FALSE(Ctx().unit.connected);
   ASSERT_EQ(prompt.said.size(), 1u);
   EXPECT_EQ(prompt.said[0].rfind("Устройство не обнаружено", 0), 0u);
   EXPECT_EQ(State(), "Нет соединения");
@@ -178,7 +178,7 @@ TEST_F(ConnectedWindow, CancellingTheDescriptionChoiceShowsNothing) {
   prompt.cancel = true;
   Open();
   window->ConnBtn->click();
-  EXPECT_FALSE(Ctx().connected);
+  EXPECT_FALSE(Ctx().unit.connected);
   EXPECT_EQ(prompt.picks.size(), 1u);
   EXPECT_TRUE(prompt.said.empty());
   EXPECT_TRUE(window->ConnBtn->isEnabled());
@@ -188,7 +188,7 @@ TEST_F(ConnectedWindow, MetersChangeOnTheTicksOfTheThreadedTimer) {
   timer = 50;
   Open();
   window->ConnBtn->click();
-  ASSERT_TRUE(Ctx().connected);
+  ASSERT_TRUE(Ctx().unit.connected);
   EXPECT_EQ(window->IndTimer().Interval(), 50u);
   EXPECT_EQ(Meters().Text(0, 1), "Обороты двигателя");
   ASSERT_TRUE(WaitFor([&] { return !Meters().Text(1, 1).isEmpty(); }));
@@ -202,14 +202,14 @@ TEST_F(ConnectedWindow, MetersChangeOnTheTicksOfTheThreadedTimer) {
 TEST_F(ConnectedWindow, ReReadShowsWhatTheUnitHoldsNow) {
   Open();
   window->ConnBtn->click();
-  ASSERT_TRUE(Ctx().connected);
-  TParamItem* item = Ctx().params.FindParam("START_ATTEMPTS");
+  ASSERT_TRUE(Ctx().unit.connected);
+  TParamItem* item = Ctx().desc.params.FindParam("START_ATTEMPTS");
   ASSERT_NE(item, nullptr);
   auto* grid = dynamic_cast<TSettingGrid*>(item->Displays.front()->Control);
   const int row = item->Displays.front()->Position;
   EXPECT_EQ(grid->Text(1, row), "3");
   // Another program changed the word behind this one's back.
-  ASSERT_TRUE(Ctx().link.Exchange(2, 2, 7));
+  ASSERT_TRUE(Ctx().unit.frames.Exchange(2, 2, 7));
   window->ReReadBtn->click();
   EXPECT_EQ(grid->Text(1, row), "7");
   EXPECT_TRUE(paints->Saw("Чтение калибровок"));
@@ -218,10 +218,10 @@ TEST_F(ConnectedWindow, ReReadShowsWhatTheUnitHoldsNow) {
 TEST_F(ConnectedWindow, ARefusedValueIsShownInTheProgramsMessageBox) {
   Open();
   window->ConnBtn->click();
-  ASSERT_TRUE(Ctx().connected);
+  ASSERT_TRUE(Ctx().unit.connected);
   GuiPrompt boxes(window.get());
-  Ctx().prompt = &boxes;
-  TParamItem* item = Ctx().params.FindParam("IDLE_RPM");
+  Ctx().shell.prompt = &boxes;
+  TParamItem* item = Ctx().desc.params.FindParam("IDLE_RPM");
   auto* grid = dynamic_cast<TSettingGrid*>(item->Displays.front()->Control);
   const int row = item->Displays.front()->Position;
   grid->setFocus();
@@ -242,17 +242,17 @@ TEST_F(ConnectedWindow, CloseBtnLeavesFileMode) {
   SetFileOpen(Ctx(), true);
   EXPECT_TRUE(window->CloseBtn->isEnabled());
   window->CloseBtn->click();
-  EXPECT_FALSE(Ctx().fileOpen);
+  EXPECT_FALSE(Ctx().file.open);
   EXPECT_FALSE(window->CloseBtn->isEnabled());
 }
 
 TEST_F(ConnectedWindow, StopGraphsIsACounterBehindItsButton) {
   Open();
   window->GraphsStopBtn->click();
-  EXPECT_EQ(Ctx().GraphsStopCount, 1);
+  EXPECT_EQ(Ctx().display.graphsStopCount, 1);
   EXPECT_TRUE(window->GraphsStopBtn->isChecked());
   window->GraphsStopBtnClick(true);  // the program's own pause on top
-  EXPECT_EQ(Ctx().GraphsStopCount, 0);
+  EXPECT_EQ(Ctx().display.graphsStopCount, 0);
   EXPECT_FALSE(window->GraphsStopBtn->isChecked());
   EXPECT_EQ(window->GraphsStopBtn->toolTip().toStdString(), "Остановить графики");
 }
@@ -260,7 +260,7 @@ TEST_F(ConnectedWindow, StopGraphsIsACounterBehindItsButton) {
 TEST_F(ConnectedWindow, EnteringASettingsPanelPushedToItsMinimumOpensItToHalfTheWindow) {
   Open();
   window->ConnBtn->click();
-  ASSERT_TRUE(Ctx().connected);
+  ASSERT_TRUE(Ctx().unit.connected);
   Meters().setFocus();
   const int across = window->Splitter1->width() - TVrlSysForm::kSplitterWidth;
   window->Splitter1->setSizes({TVrlSysForm::kSettingMinWidth, across - TVrlSysForm::kSettingMinWidth});
@@ -284,11 +284,11 @@ TEST_F(PulledCable, TheLampTurnsRedAndRecoveryRereadsTheCalibrations) {
   timer = 20;
   Open();
   window->ConnBtn->click();
-  ASSERT_TRUE(Ctx().connected);
+  ASSERT_TRUE(Ctx().unit.connected);
   const size_t readsAtConnect = unit.Lines("R op=1 addr=0 ").size();
   ASSERT_TRUE(WaitFor([&] { return Lamp() == kRed; }, 30000));
   EXPECT_EQ(State(), "Ошибка связи с устройством");
-  EXPECT_EQ(Ctx().LinkErrors, 3);
+  EXPECT_EQ(Ctx().unit.linkErrors, 3);
   EXPECT_FALSE(window->ReReadBtn->isEnabled());
   EXPECT_TRUE(window->DiscBtn->isEnabled());
   ASSERT_TRUE(WaitFor([&] { return Lamp() == kGreen; }, 30000));
@@ -297,7 +297,7 @@ TEST_F(PulledCable, TheLampTurnsRedAndRecoveryRereadsTheCalibrations) {
   EXPECT_TRUE(window->ReReadBtn->isEnabled());
   // Sound again: every calibration was read once more.
   EXPECT_EQ(unit.Lines("R op=1 addr=0 ").size(), readsAtConnect + 1);
-  EXPECT_TRUE(Ctx().connected);
+  EXPECT_TRUE(Ctx().unit.connected);
 }
 
 }  // namespace

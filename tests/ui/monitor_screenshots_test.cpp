@@ -11,7 +11,7 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "app/options.h"
+#include "shell/options.h"
 #include "editing_sim_fixture.h"
 #include "ui/gui_prompt.h"
 #include "ui/main_window.h"
@@ -58,12 +58,12 @@ TEST(Screenshots, ConnectedMainWindow) {
   window.activateWindow();  // the focused cells show their highlight
   EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
   window.ConnBtn->click();
-  ASSERT_TRUE(window.Ctx().connected);
+  ASSERT_TRUE(window.Ctx().unit.connected);
   TMeterGrid& meters = window.MeterGrid();
   ASSERT_TRUE(WaitFor([&] { return !meters.Text(1, meters.DataRows()).isEmpty(); }));
 
   // Settings: the protections page, the list of a labelled value open.
-  TParamItem* overspeed = window.Ctx().params.FindParam("OVERSPEED");
+  TParamItem* overspeed = window.Ctx().desc.params.FindParam("OVERSPEED");
   auto* grid = dynamic_cast<TSettingGrid*>(overspeed->Displays.front()->Control);
   window.SettingPageControl->setCurrentIndex(1);
   grid->setFocus();
@@ -88,8 +88,8 @@ TEST(Screenshots, ConnectedMainWindow) {
 
   // A value past its limits, refused in the program's message box.
   GuiPrompt boxes(&window);
-  window.Ctx().prompt = &boxes;
-  TParamItem* idle = window.Ctx().params.FindParam("IDLE_RPM");
+  window.Ctx().shell.prompt = &boxes;
+  TParamItem* idle = window.Ctx().desc.params.FindParam("IDLE_RPM");
   auto* engine = dynamic_cast<TSettingGrid*>(idle->Displays.front()->Control);
   const int row = idle->Displays.front()->Position;
   engine->setFocus();

@@ -13,7 +13,7 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include "app/options.h"
+#include "shell/options.h"
 #include "ui/grid_options.h"
 
 namespace qdm::ui {

@@ -8,7 +8,7 @@
 #include <QTest>
 #include <deque>
 
-#include "app/shell.h"
+#include "shell/user_prompt.h"
 #include "fake_shell.h"
 #include "ui_test_support.h"
 

@@ -8,6 +8,7 @@
 #include "cli_session.h"
 #include "description/param_item.h"
 #include "description/value_coding.h"
+#include "unit/value_io.h"
 #include "editing/value_write.h"
 #include "expr/expression_parser.h"
 #include "util/errors.h"
@@ -22,7 +23,7 @@ std::string BaseName(const std::string& path) {
 }
 
 TParamItem& FindOrThrow(Context& ctx, const std::string& name) {
-  TParamItem* item = ctx.params.FindParam(name);
+  TParamItem* item = ctx.desc.params.FindParam(name);
   if (!item) throw EError("Нет параметра с именем " + name);
   return *item;
 }
@@ -34,7 +35,7 @@ std::string ArrayText(const Context& ctx, const TParamItem& item) {
   for (size_t i = 0; i < item.Data.size(); ++i) {
     if (i) text += ';';
     text += std::isnan(item.Data[i]) ? std::string(kNoValueText)
-                                     : FormatGeneral(item.Data[i], ctx.decimalSeparator);
+                                     : FormatGeneral(item.Data[i], ctx.shell.decimalSeparator);
   }
   return text;
 }
@@ -42,7 +43,7 @@ std::string ArrayText(const Context& ctx, const TParamItem& item) {
 std::vector<double> ParseArrayText(const Context& ctx, const TParamItem& item,
                                    const std::string& text) {
   std::vector<double> numbers;
-  for (const std::string& part : Split(text, ';')) numbers.push_back(FromText(item, Trim(part), ctx.decimalSeparator));
+  for (const std::string& part : Split(text, ';')) numbers.push_back(FromText(item, Trim(part), ctx.shell.decimalSeparator));
   if (numbers.size() != item.Data.size()) {
     throw EError(Format("Массив %s содержит %zu чисел, задано %zu", item.Name.c_str(),
                         item.Data.size(), numbers.size()));
@@ -62,8 +63,8 @@ void ReportUnread(CliSession& s, int failed) {
 
 int Identify(CliSession& s, const std::vector<std::string>&) {
   s.Open();
-  s.out() << TerminalText(s.ctx().shell.versionText) << '\n'
-          << BaseName(s.ctx().DescFileName) << '\n';
+  s.out() << TerminalText(s.ctx().shell.state.versionText) << '\n'
+          << BaseName(s.ctx().desc.fileName) << '\n';
   return kExitOk;
 }
 
@@ -72,15 +73,15 @@ int List(CliSession& s, const std::vector<std::string>&) {
   Context& ctx = s.ctx();
   std::vector<bool> unread;
   int failed = 0;
-  for (auto& p : ctx.params) {
+  for (auto& p : ctx.desc.params) {
     const bool bad = !p->IsHeader() && p->Kind != kCalculated && !ReadOne(ctx, *p);
     unread.push_back(bad);
     if (bad) ++failed;
   }
-  for (auto& p : ctx.params)
+  for (auto& p : ctx.desc.params)
     if (!p->IsHeader() && p->Kind == kCalculated) ReadParamValue(ctx, *p);
   size_t i = 0;
-  for (auto& p : ctx.params) {
+  for (auto& p : ctx.desc.params) {
     const bool bad = unread[i++];
     if (p->IsHeader()) continue;
     s.out() << int(p->Kind) << '\t' << p->Name << '\t' << p->Caption << '\t'
@@ -141,17 +142,17 @@ int Set(CliSession& s, const std::vector<std::string>& args) {
 int Eval(CliSession& s, const std::vector<std::string>& args) {
   if (args.empty()) throw EError("Укажите выражение");
   Context& ctx = s.ctx();
-  TExpressionParser parser(ctx.decimalSeparator);
+  TExpressionParser parser(ctx.shell.decimalSeparator);
   std::deque<double> cells;  // stable addresses for the bound variables
   for (size_t i = 1; i < args.size(); ++i) {
     auto eq = args[i].find('=');
     if (eq == std::string::npos || eq == 0)
       throw EError("Ожидается ИМЯ=ЗНАЧЕНИЕ: " + args[i]);
-    cells.push_back(ParseNumber(args[i].substr(eq + 1), ctx.decimalSeparator));
+    cells.push_back(ParseNumber(args[i].substr(eq + 1), ctx.shell.decimalSeparator));
     parser.DefineVariable(Trim(args[i].substr(0, eq)), &cells.back());
   }
   const double x = parser.Evaluate(args[0]);
-  s.out() << (std::isnan(x) ? std::string(kNoValueText) : FormatGeneral(x, ctx.decimalSeparator))
+  s.out() << (std::isnan(x) ? std::string(kNoValueText) : FormatGeneral(x, ctx.shell.decimalSeparator))
           << '\n';
   return kExitOk;
 }
@@ -163,9 +164,9 @@ int RunMonitor(CliSession& s, const std::vector<std::string>& args);
 bool ReadLiveValues(CliSession& s) {
   Context& ctx = s.ctx();
   bool ok = true;
-  for (auto& p : ctx.params)
+  for (auto& p : ctx.desc.params)
     if (p->Kind == kMeters && p->Readable && !ReadParamValue(ctx, *p)) ok = false;
-  for (auto& p : ctx.params)
+  for (auto& p : ctx.desc.params)
     if (p->Kind == kCalculated && p->Readable) ReadParamValue(ctx, *p);
   return ok;
 }

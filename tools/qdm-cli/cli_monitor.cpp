@@ -10,7 +10,7 @@
 #include "cli_commands.h"
 #include "cli_session.h"
 #include "description/param_item.h"
-#include "link/connection.h"
+#include "unit/connection.h"
 #include "monitor/polling_cycle.h"
 #include "util/errors.h"
 #include "util/text.h"
@@ -47,7 +47,7 @@ int RunMonitor(CliSession& s, const std::vector<std::string>& args) {
   s.OpenUnit();
   Context& ctx = s.ctx();
   std::vector<TParamItem*> columns;
-  for (auto& p : ctx.params)
+  for (auto& p : ctx.desc.params)
     if (p->Readable && (p->Kind == kMeters || p->Kind == kCalculated)) columns.push_back(p.get());
 
   for (size_t i = 0; i < columns.size(); ++i)

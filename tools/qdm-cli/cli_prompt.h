@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/shell.h"
-#include "app/shell_state.h"
+#include "shell/user_prompt.h"
+#include "shell/shell_state.h"
 
 namespace qdm::cli {
 

@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <iostream>
 
-#include "app/file_mode.h"
-#include "app/program_dir.h"
+#include "unit/file_mode.h"
+#include "shell/program_dir.h"
 #include "calib/calib_transfer.h"
-#include "description/param_loader.h"
-#include "link/connection.h"
+#include "unit/param_loader.h"
+#include "unit/connection.h"
 #include "util/errors.h"
 #include "util/text.h"
 
@@ -34,19 +34,19 @@ CliSession::CliSession(const CliOptions& options, std::ostream& out, std::ostrea
       prompt_(err, options.yes, options.pick),
       keyboard_(options.expert),
       view_(err, options.verbose) {
-  ctx_.prompt = &prompt_;
-  ctx_.keyboard = &keyboard_;
-  ctx_.view = &view_;
+  ctx_.shell.prompt = &prompt_;
+  ctx_.shell.keyboard = &keyboard_;
+  ctx_.shell.view = &view_;
   ctx_.options = LoadOptions(DefaultOptionsPath());
   if (options_.baud) ctx_.options.BAUD_RATE = *options_.baud;
   if (options_.wait) ctx_.options.WAIT_COM_ANSWER = *options_.wait;
-  ctx_.decimalSeparator = LocaleDecimalSeparator();
-  ctx_.programDir = ResolveProgramDir(options_.dir);
+  ctx_.shell.decimalSeparator = LocaleDecimalSeparator();
+  ctx_.program.dir = ResolveProgramDir(options_.dir);
   tempDir_ = MakeTempDir();
-  ctx_.workDir = tempDir_;
-  ctx_.port.Config().overridePath = options_.port;
-  ctx_.programIni.LoadFromFile(ctx_.programDir + kProgramIniName);
-  ctx_.programIni.SetFileName(ctx_.programDir + kProgramIniName);
+  ctx_.file.workDir = tempDir_;
+  ctx_.unit.port.Config().overridePath = options_.port;
+  ctx_.program.ini.LoadFromFile(ctx_.program.dir + kProgramIniName);
+  ctx_.program.ini.SetFileName(ctx_.program.dir + kProgramIniName);
   writeBack = [](CliSession& s, const std::string& path) {
     WriteBackCalibrationFile(s.ctx(), path);
   };
@@ -60,8 +60,8 @@ CliSession::~CliSession() {
 
 void CliSession::Close() noexcept {
   try {
-    if (ctx_.connected) Connect(ctx_, false);
-    if (ctx_.fileOpen) {
+    if (ctx_.unit.connected) Connect(ctx_, false);
+    if (ctx_.file.open) {
       SetFileOpen(ctx_, false);
       ClearParams(ctx_, true);
     }
@@ -73,7 +73,7 @@ void CliSession::Close() noexcept {
 void CliSession::Open() {
   if (!FileMode()) return OpenUnit();
   LoadCalibrationFile(ctx_, options_.file);
-  if (!ctx_.fileOpen) throw EError("Не удалось открыть файл калибровок " + options_.file);
+  if (!ctx_.file.open) throw EError("Не удалось открыть файл калибровок " + options_.file);
 }
 
 void CliSession::OpenUnit() {

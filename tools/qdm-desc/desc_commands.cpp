@@ -2,7 +2,7 @@
 
 #include "app/context.h"
 #include "description/desc_container.h"
-#include "description/param_loader.h"
+#include "unit/param_loader.h"
 #include "description/unit_settings.h"
 #include "util/atomic_file.h"
 #include "util/cp1251.h"
@@ -121,7 +121,7 @@ int Verify(const std::string& file, std::ostream& log, std::ostream& err) {
     return 1;
   }
   size_t params = 0;
-  for (const auto& p : ctx.params)
+  for (const auto& p : ctx.desc.params)
     if (!p->IsHeader()) ++params;
   log << file << ": исправен, параметров " << params << "\n";
   PrintHeader(log, h);

@@ -5,13 +5,13 @@
 #include <string_view>
 #include <vector>
 
-#include "app/context.h"
-#include "app/file_mode.h"
+#include "unit/unit_session.h"
+#include "unit/file_mode.h"
 #include "calib/calib_file.h"
-#include "description/desc_select.h"
-#include "description/param_loader.h"
-#include "link/connection.h"
-#include "link/memory_ops.h"
+#include "unit/desc_select.h"
+#include "unit/param_loader.h"
+#include "unit/connection.h"
+#include "unit/memory_ops.h"
 #include "util/atomic_file.h"
 #include "util/errors.h"
 #include "util/text.h"
@@ -35,16 +35,16 @@ constexpr const char* kReadFailed = "Ошибка чтения из устрой
 // the operation ends.
 class StateLine {
  public:
-  StateLine(Context& ctx, const char* text) : ctx_(ctx) { ctx_.SetStateText(text); }
-  ~StateLine() { ctx_.SetStateText(""); }
+  StateLine(UnitSession& ctx, const char* text) : ctx_(ctx) { ctx_.shell.SetStateText(text); }
+  ~StateLine() { ctx_.shell.SetStateText(""); }
   StateLine(const StateLine&) = delete;
   StateLine& operator=(const StateLine&) = delete;
 
  private:
-  Context& ctx_;
+  UnitSession& ctx_;
 };
 
-void RequireSameUnit(Context& ctx) {
+void RequireSameUnit(UnitSession& ctx) {
   if (!CheckSameUnit(ctx)) throw EError(kNoLinkToUnit);
 }
 
@@ -55,16 +55,16 @@ struct LoadState {
   bool unitUnconfirmed = false;
 };
 
-void RequireSameUnitForLoad(Context& ctx, LoadState& state) {
+void RequireSameUnitForLoad(UnitSession& ctx, LoadState& state) {
   if (!CheckSameUnit(ctx)) {
     state.unitUnconfirmed = true;
     throw EError(kNoLinkToUnit);
   }
 }
 
-void RequireImageRange(const Context& ctx) {
-  if (ctx.unit.startaddr < 0) throw EError("Нет настройки начального адреса!");
-  if (ctx.unit.Endaddr < 0) throw EError("Нет настройки конечного адреса!");
+void RequireImageRange(const UnitSession& ctx) {
+  if (ctx.desc.settings.startaddr < 0) throw EError("Нет настройки начального адреса!");
+  if (ctx.desc.settings.Endaddr < 0) throw EError("Нет настройки конечного адреса!");
 }
 
 std::string ReadCalibFile(const std::string& path) {
@@ -83,8 +83,8 @@ void WriteCalibFile(const std::string& path, std::string_view bytes) {
 }
 
 // The word at `address` of the open file's image; false when the image has none.
-bool FileWord(const Context& ctx, int32_t address, int32_t& value) {
-  const std::string* text = ctx.scratch ? ctx.scratch->FindValue(kDataSection,
+bool FileWord(const UnitSession& ctx, int32_t address, int32_t& value) {
+  const std::string* text = ctx.file.scratch ? ctx.file.scratch->FindValue(kDataSection,
                                                                  std::to_string(address))
                                         : nullptr;
   if (!text) return false;
@@ -92,8 +92,8 @@ bool FileWord(const Context& ctx, int32_t address, int32_t& value) {
   return true;
 }
 
-void WriteImageToScratch(Context& ctx, const QdmImage& image) {
-  IniDocument& ini = *ctx.scratch;
+void WriteImageToScratch(UnitSession& ctx, const QdmImage& image) {
+  IniDocument& ini = *ctx.file.scratch;
   ini.WriteInteger(kHeaderSection, kVersionKey, image.version);
   for (const CalibPair& p : image.pairs) {
     ini.WriteInteger(kDataSection, std::to_string(p.address), p.value);
@@ -104,31 +104,31 @@ void WriteImageToScratch(Context& ctx, const QdmImage& image) {
 }
 
 // Version rule for a file made on another firmware than the unit's.
-void CheckLoadVersion(Context& ctx, int32_t fileVersion) {
-  const UnitSettings& u = ctx.unit;
+void CheckLoadVersion(UnitSession& ctx, int32_t fileVersion) {
+  const UnitSettings& u = ctx.desc.settings;
   const bool refused = (u.MinVersionLoad > 0 && fileVersion < u.MinVersionLoad) ||
                        (u.MaxVersionLoad > 0 && fileVersion > u.MaxVersionLoad);
-  if (refused && !ctx.keyboard->Current().All()) {
-    ctx.prompt->ShowMessage(Format("Загрузка калибровок версии %d\r\nв блок версии %d запрещена!",
-                                   fileVersion, ctx.UnitVersion),
+  if (refused && !ctx.shell.keyboard->Current().All()) {
+    ctx.shell.prompt->ShowMessage(Format("Загрузка калибровок версии %d\r\nв блок версии %d запрещена!",
+                                   fileVersion, ctx.unit.version),
                             MessageKind::Error);
     throw EAbort();
   }
   const std::string question = Format(
       "Указанный файл содержит калибровки версии %d\r\nТекущая версия блока %d.\r\n"
       "Возможна запись некорректных калибровок.\r\nЗагрузить?",
-      fileVersion, ctx.UnitVersion);
-  if (ctx.prompt->Ask(question, Buttons::YesCancel, MessageKind::Warning) != Answer::Yes) {
+      fileVersion, ctx.unit.version);
+  if (ctx.shell.prompt->Ask(question, Buttons::YesCancel, MessageKind::Warning) != Answer::Yes) {
     throw EAbort();
   }
 }
 
 // Sends one word per pair, every one of them, and tells how many went
 // unconfirmed.
-int WriteWords(Context& ctx, const std::vector<CalibPair>& pairs) {
+int WriteWords(UnitSession& ctx, const std::vector<CalibPair>& pairs) {
   int failed = 0;
   for (const CalibPair& p : pairs) {
-    if (!ctx.link.Exchange(ctx.unit.FLASH_WRITE, p.address, static_cast<uint16_t>(p.value))) {
+    if (!ctx.unit.frames.Exchange(ctx.desc.settings.FLASH_WRITE, p.address, static_cast<uint16_t>(p.value))) {
       ++failed;
     }
   }
@@ -139,65 +139,65 @@ void ThrowIfUnconfirmed(int failed, size_t sent) {
   if (failed > 0) throw EError(Format(kUnacknowledgedWords, failed, static_cast<int>(sent)));
 }
 
-void Load3dl(Context& ctx, const std::string& path, LoadState& state) {
+void Load3dl(UnitSession& ctx, const std::string& path, LoadState& state) {
   RequireSameUnitForLoad(ctx, state);
   RequireImageRange(ctx);
   const std::vector<int32_t> values = Decode3dl(ReadCalibFile(path));
   const int64_t m = static_cast<int64_t>(values.size());
-  const int64_t n = static_cast<int64_t>(ctx.unit.Endaddr) - ctx.unit.startaddr + 1;
+  const int64_t n = static_cast<int64_t>(ctx.desc.settings.Endaddr) - ctx.desc.settings.startaddr + 1;
   if (m != n) {
     const char* question =
         m > n ? "Количество адресов файла больше количества адресов устройства!\r\nПродолжать?"
               : "Количество адресов файла меньше количества адресов устройства!\r\nПродолжать?";
-    if (ctx.prompt->Ask(question, Buttons::YesCancel, MessageKind::Warning) != Answer::Yes) {
+    if (ctx.shell.prompt->Ask(question, Buttons::YesCancel, MessageKind::Warning) != Answer::Yes) {
       throw EAbort();
     }
   }
   std::vector<CalibPair> pairs;
-  for (int64_t a = ctx.unit.startaddr, i = 0; a <= ctx.unit.Endaddr && i < m; ++a, ++i) {
+  for (int64_t a = ctx.desc.settings.startaddr, i = 0; a <= ctx.desc.settings.Endaddr && i < m; ++a, ++i) {
     pairs.push_back({static_cast<int32_t>(a), values[static_cast<size_t>(i)]});
   }
   ThrowIfUnconfirmed(WriteWords(ctx, pairs), pairs.size());
 }
 
-void LoadQdmSteps(Context& ctx, const std::string& path, LoadState& state) {
-  if (!ctx.connected) {
+void LoadQdmSteps(UnitSession& ctx, const std::string& path, LoadState& state) {
+  if (!ctx.unit.connected) {
     SetFileOpen(ctx, true);
   } else {
     RequireSameUnitForLoad(ctx, state);
   }
   const QdmImage image = DecodeQdm(ReadCalibFile(path));
 
-  if (ctx.fileOpen) {
-    ctx.UnitVersion = image.version;
-    ctx.DescFileName = SelectDescriptionFile(ctx);
-    if (ctx.DescFileName.empty()) {
+  if (ctx.file.open) {
+    ctx.unit.version = image.version;
+    ctx.desc.fileName = SelectDescriptionFile(ctx);
+    if (ctx.desc.fileName.empty()) {
       SetFileOpen(ctx, false);
       throw EError("Отсуствует файл настройки соединения");
     }
-    LoadParams(ctx, ctx.DescFileName);
-    ctx.UnitVersion = image.version;  // loading forgets it
+    LoadParams(ctx, ctx.desc.fileName);
+    ctx.unit.version = image.version;  // loading forgets it
   }
-  if (image.version != ctx.UnitVersion) CheckLoadVersion(ctx, image.version);
+  if (image.version != ctx.unit.version) CheckLoadVersion(ctx, image.version);
   if (!QdmCrcMatches(image)) throw EError(kQdmBadCrc);
 
-  if (ctx.fileOpen) {
+  if (ctx.file.open) {
     WriteImageToScratch(ctx, image);
     return;
   }
   ThrowIfUnconfirmed(WriteWords(ctx, image.pairs), image.pairs.size());
-  ctx.prompt->ShowMessage(kCalibLoaded, MessageKind::Info);
+  ctx.shell.prompt->ShowMessage(kCalibLoaded, MessageKind::Info);
 }
 
 // A failed opening of a file leaves no half-open file behind: the pages built
 // for it go with it, as when the file is closed.
-void LeaveFileMode(Context& ctx) {
-  if (!ctx.fileOpen) return;
+void LeaveFileMode(UnitSession& ctx) {
+  if (!ctx.file.open) return;
   SetFileOpen(ctx, false);
   ClearParams(ctx, true);
 }
 
-void LoadQdm(Context& ctx, const std::string& path, LoadState& state) {
+void LoadQdm(UnitSession& ctx, const std::string& path, LoadState& state) {
   try {
     LoadQdmSteps(ctx, path, state);
   } catch (const EAbort&) {
@@ -210,58 +210,58 @@ void LoadQdm(Context& ctx, const std::string& path, LoadState& state) {
 }
 
 // What every load ends with, whatever happened before.
-void FinishLoad(Context& ctx, const LoadState& state) {
-  ctx.SetStateText("");
-  if (ctx.UnitVersion > 0 && !state.unitUnconfirmed) WriteAccessWord(ctx, ctx.UnitVersion);
+void FinishLoad(UnitSession& ctx, const LoadState& state) {
+  ctx.shell.SetStateText("");
+  if (ctx.unit.version > 0 && !state.unitUnconfirmed) WriteAccessWord(ctx, ctx.unit.version);
   Identify(ctx);
   ReadCalibrations(ctx);
 }
 
 }  // namespace
 
-void CheckCanSave(const Context& ctx) {
-  if (ctx.unit.startaddr < 0) throw EError("Не указан начальный адрес памяти");
-  if (ctx.unit.Endaddr < 0) throw EError("Не указан конечный адрес памяти");
-  if (ctx.unit.FLASH_READ < 0) throw EError("Не указан код операции чтения");
+void CheckCanSave(const UnitSession& ctx) {
+  if (ctx.desc.settings.startaddr < 0) throw EError("Не указан начальный адрес памяти");
+  if (ctx.desc.settings.Endaddr < 0) throw EError("Не указан конечный адрес памяти");
+  if (ctx.desc.settings.FLASH_READ < 0) throw EError("Не указан код операции чтения");
 }
 
-std::string SaveFilter(const Context& ctx, bool ctrlHeld) {
-  return !ctx.fileOpen && ctrlHeld ? kQdm3dlFilter : kQdmFilter;
+std::string SaveFilter(const UnitSession& ctx, bool ctrlHeld) {
+  return !ctx.file.open && ctrlHeld ? kQdm3dlFilter : kQdmFilter;
 }
 
-void ConfirmReplace(Context& ctx, const std::string& path) {
+void ConfirmReplace(UnitSession& ctx, const std::string& path) {
   if (!FileExists(path)) return;
-  if (ctx.prompt->Ask("Такой файл существует! Заменить?", Buttons::YesNo,
+  if (ctx.shell.prompt->Ask("Такой файл существует! Заменить?", Buttons::YesNo,
                       MessageKind::Warning) != Answer::Yes) {
     throw EAbort();
   }
 }
 
-std::string LoadFilter(const Context& ctx) {
-  if (!ctx.connected || ctx.LinkLost()) return kQdmFilter;
-  if (ctx.unit.startaddr < 0) throw EError("Не указан начальный адрес памяти");
-  if (ctx.unit.Endaddr < 0) throw EError("Не указан конечный адрес памяти");
-  if (ctx.unit.FLASH_WRITE < 0) throw EError("Не указан код операции записи");
+std::string LoadFilter(const UnitSession& ctx) {
+  if (!ctx.unit.connected || ctx.LinkLost()) return kQdmFilter;
+  if (ctx.desc.settings.startaddr < 0) throw EError("Не указан начальный адрес памяти");
+  if (ctx.desc.settings.Endaddr < 0) throw EError("Не указан конечный адрес памяти");
+  if (ctx.desc.settings.FLASH_WRITE < 0) throw EError("Не указан код операции записи");
   return kAllFilter;
 }
 
-std::string CalibDialogDir(const Context& ctx) {
+std::string CalibDialogDir(const UnitSession& ctx) {
   std::error_code ec;
   const std::string& dir = ctx.options.SAVEDIR;
   if (!dir.empty() && std::filesystem::is_directory(dir, ec)) return dir;
-  return ctx.programDir;
+  return ctx.program.dir;
 }
 
-void RememberCalibDir(Context& ctx, const std::string& chosenPath) {
+void RememberCalibDir(UnitSession& ctx, const std::string& chosenPath) {
   const size_t slash = chosenPath.find_last_of('/');
   ctx.options.SAVEDIR = slash == std::string::npos ? std::string() : chosenPath.substr(0, slash + 1);
 }
 
-void SaveCalibrationFile(Context& ctx, const std::string& path) {
+void SaveCalibrationFile(UnitSession& ctx, const std::string& path) {
   StateLine state(ctx, "Сохранение калибровок в файле");
-  if (!ctx.fileOpen) RequireSameUnit(ctx);
+  if (!ctx.file.open) RequireSameUnit(ctx);
   RequireImageRange(ctx);
-  const UnitSettings& u = ctx.unit;
+  const UnitSettings& u = ctx.desc.settings;
   // An empty range would make a file that no load accepts.
   if (u.Endaddr < u.startaddr) throw EError("Конечный адрес памяти меньше начального!");
 
@@ -270,29 +270,29 @@ void SaveCalibrationFile(Context& ctx, const std::string& path) {
   for (int64_t a = u.startaddr; a <= u.Endaddr; ++a) {
     const auto address = static_cast<int32_t>(a);
     int32_t value = 0;
-    if (ctx.fileOpen) {
+    if (ctx.file.open) {
       if (!FileWord(ctx, address, value)) throw EError(kReadFailed);
     } else {
-      if (!ctx.link.Exchange(u.FLASH_READ, address, 0)) throw EError(kReadFailed);
-      value = ctx.link.AnswerWord();
+      if (!ctx.unit.frames.Exchange(u.FLASH_READ, address, 0)) throw EError(kReadFailed);
+      value = ctx.unit.frames.AnswerWord();
     }
     pairs.push_back({address, value});
   }
   const std::string bytes = UpperExtension(path) == ".3DL"
                                 ? Encode3dl(pairs)
-                                : EncodeQdm(u.MinVersion, u.MaxVersion, ctx.UnitVersion, pairs);
+                                : EncodeQdm(u.MinVersion, u.MaxVersion, ctx.unit.version, pairs);
   WriteCalibFile(path, bytes);
-  ctx.prompt->ShowMessage(kCalibSaved, MessageKind::Info);
+  ctx.shell.prompt->ShowMessage(kCalibSaved, MessageKind::Info);
 }
 
-void LoadCalibrationFile(Context& ctx, const std::string& path) {
+void LoadCalibrationFile(UnitSession& ctx, const std::string& path) {
   LoadState state;
   try {
-    if (ctx.fileOpen) {
+    if (ctx.file.open) {
       ClearParams(ctx, true);
       SetFileOpen(ctx, false);
     }
-    ctx.SetStateText("Загрузка калибровок из файла");
+    ctx.shell.SetStateText("Загрузка калибровок из файла");
     const std::string ext = UpperExtension(path);
     if (ext == ".3DL") {
       Load3dl(ctx, path, state);
@@ -313,8 +313,8 @@ void LoadCalibrationFile(Context& ctx, const std::string& path) {
   FinishLoad(ctx, state);
 }
 
-void WriteBackCalibrationFile(Context& ctx, const std::string& path) {
-  if (!ctx.fileOpen || !ctx.scratch) throw EError("Файл калибровок не открыт");
+void WriteBackCalibrationFile(UnitSession& ctx, const std::string& path) {
+  if (!ctx.file.open || !ctx.file.scratch) throw EError("Файл калибровок не открыт");
   QdmImage image = DecodeQdm(ReadCalibFile(path));
   for (CalibPair& p : image.pairs) {
     if (!FileWord(ctx, p.address, p.value)) throw EError(kReadFailed);

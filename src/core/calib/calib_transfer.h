@@ -11,7 +11,7 @@
 // The functions here are what the Save and Load buttons run after their
 // dialogs (the GUI owns the dialogs; the checks and filter texts that come
 // before them are here too, so every front end behaves alike). Questions go
-// through ctx.prompt; anything but Yes ends the action with EAbort. Failures
+// through ctx.shell.prompt; anything but Yes ends the action with EAbort. Failures
 // are EError with the text the user sees.
 //
 // A load sends every word even when the unit leaves some unanswered, but then
@@ -22,7 +22,7 @@
 
 namespace qdm {
 
-class Context;
+class UnitSession;
 
 inline constexpr const char* kSaveDialogTitle = "Сохранение калибровок";
 inline constexpr const char* kSaveDefaultExt = "*.qdm";
@@ -34,34 +34,34 @@ inline constexpr const char* kLoadErrorPrefix = "Ошибка загрузки �
 inline constexpr const char* kUnacknowledgedWords = "Блок не подтвердил запись слов: %d из %d";
 
 // SaveBtn before its dialog: the image range and the read op-code must exist.
-void CheckCanSave(const Context& ctx);
+void CheckCanSave(const UnitSession& ctx);
 // The save dialog's filter; ".3dl" is offered only with a unit and Ctrl held.
-std::string SaveFilter(const Context& ctx, bool ctrlHeld);
+std::string SaveFilter(const UnitSession& ctx, bool ctrlHeld);
 // SaveBtn after its dialog: an existing file is replaced only on Yes.
-void ConfirmReplace(Context& ctx, const std::string& path);
+void ConfirmReplace(UnitSession& ctx, const std::string& path);
 
 // LoadBtn before its dialog: with a sound link the image range and the write
 // op-code must exist and both formats are offered; otherwise only ".qdm"
 // (which then opens in file mode).
-std::string LoadFilter(const Context& ctx);
+std::string LoadFilter(const UnitSession& ctx);
 
 // Start folder of both dialogs: SAVEDIR when it names an existing folder,
 // else the program folder. RememberCalibDir stores the chosen file's folder.
-std::string CalibDialogDir(const Context& ctx);
-void RememberCalibDir(Context& ctx, const std::string& chosenPath);
+std::string CalibDialogDir(const UnitSession& ctx);
+void RememberCalibDir(UnitSession& ctx, const std::string& chosenPath);
 
 // Saves the image of the unit (or of the open file) to `path`: ".3dl" by
 // extension, the ".qdm" layout for any other. The file is replaced whole.
-void SaveCalibrationFile(Context& ctx, const std::string& path);
+void SaveCalibrationFile(UnitSession& ctx, const std::string& path);
 
 // Loads `path` into the unit, or opens a ".qdm" file in file mode when no
 // unit is connected. Ends in every case with the access word, Identify and
 // ReadCalibrations.
-void LoadCalibrationFile(Context& ctx, const std::string& path);
+void LoadCalibrationFile(UnitSession& ctx, const std::string& path);
 
 // File mode: writes the edited image back into the ".qdm" file it came from,
 // keeping that file's header (versions), its addresses and their order, with
 // a new CRC. The file is replaced whole or not at all.
-void WriteBackCalibrationFile(Context& ctx, const std::string& path);
+void WriteBackCalibrationFile(UnitSession& ctx, const std::string& path);
 
 }  // namespace qdm

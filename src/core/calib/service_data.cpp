@@ -1,8 +1,8 @@
 #include "calib/service_data.h"
 
-#include "app/context.h"
-#include "link/connection.h"
-#include "link/memory_ops.h"
+#include "unit/unit_session.h"
+#include "unit/connection.h"
+#include "unit/memory_ops.h"
 #include "util/atomic_file.h"
 #include "util/cp1251.h"
 #include "util/errors.h"
@@ -19,10 +19,10 @@ constexpr int kIdentityTextWords = 24;
 
 }  // namespace
 
-std::string ProtocolPath(const Context& ctx) { return ctx.programDir + kProtocolFileName; }
+std::string ProtocolPath(const UnitSession& ctx) { return ctx.program.dir + kProtocolFileName; }
 
-void GenerateData(Context& ctx, ServiceFields& fields, const CalendarDate& today) {
-  if (ctx.unit.sernumaddr < 0) return;
+void GenerateData(UnitSession& ctx, ServiceFields& fields, const CalendarDate& today) {
+  if (ctx.desc.settings.sernumaddr < 0) return;
   const std::string path = ProtocolPath(ctx);
   std::string error;
   if (!FileExists(path) &&
@@ -39,8 +39,8 @@ void GenerateData(Context& ctx, ServiceFields& fields, const CalendarDate& today
   fields.date = today;
 }
 
-void WriteServiceData(Context& ctx, const ServiceFields& fields) {
-  const UnitSettings& u = ctx.unit;
+void WriteServiceData(UnitSession& ctx, const ServiceFields& fields) {
+  const UnitSettings& u = ctx.desc.settings;
   if (u.sernumaddr > 0) {
     std::string name = Utf8ToCp1251(Trim(fields.name));
     std::string serial = Utf8ToCp1251(Trim(fields.serial));
@@ -55,47 +55,48 @@ void WriteServiceData(Context& ctx, const ServiceFields& fields) {
     // The answers are not examined: Identify reads the block back afterwards
     // and shows what the unit took.
     for (int i = 0; i < kIdentityTextWords; ++i) {
-      ctx.link.Exchange(u.FLASH_WRITE, u.sernumaddr + i, static_cast<unsigned char>(text[i]));
+      ctx.unit.frames.Exchange(u.FLASH_WRITE, u.sernumaddr + i, static_cast<unsigned char>(text[i]));
     }
     for (int i = 0; i < static_cast<int>(kProtocolDateSize); ++i) {
-      ctx.link.Exchange(u.FLASH_WRITE, u.sernumaddr + kIdentityTextWords + i,
+      ctx.unit.frames.Exchange(u.FLASH_WRITE, u.sernumaddr + kIdentityTextWords + i,
                         static_cast<unsigned char>(date[i]));
     }
   }
   WriteAccessWord(ctx, fields.version);
 }
 
-bool ShowServiceData(Context& ctx, bool force, const CalendarDate& today) {
+bool OfferServiceData(UnitSession& ctx, IServiceDataDialog* dialog, bool force,
+                      const CalendarDate& today) {
   if (!FileExists(ProtocolPath(ctx))) return false;
-  const std::string serialCp = Utf8ToCp1251(ctx.UnitSerial);
+  const std::string serialCp = Utf8ToCp1251(ctx.unit.serial);
   auto chars = [&](size_t from, size_t count) {
     return from < serialCp.size() ? serialCp.substr(from, count) : std::string();
   };
   if (!force && chars(kProtocolNameSize, kProtocolSerialSize) != "00000") return false;
-  if (!ctx.serviceDialog) return false;
+  if (!dialog) return false;
 
   ServiceFields fields;
   fields.name = Cp1251ToUtf8(Trim(chars(0, kProtocolNameSize)));
   fields.serial = Cp1251ToUtf8(Trim(chars(kProtocolNameSize, kProtocolSerialSize)));
   // A unit whose date is not a calendar date is offered today's.
-  fields.date = ParseShortDate(ctx.UnitDate).value_or(today);
-  fields.version = ctx.UnitVersion;
+  fields.date = ParseShortDate(ctx.unit.date).value_or(today);
+  fields.version = ctx.unit.version;
   if (fields.serial == "00000") GenerateData(ctx, fields, today);
-  fields.nameEnabled = ctx.unit.sernumaddr >= 1;
-  fields.generateEnabled = ctx.unit.sernumaddr >= 1;
-  fields.versionEnabled = ctx.unit.passwordAddr >= 1;
+  fields.nameEnabled = ctx.desc.settings.sernumaddr >= 1;
+  fields.generateEnabled = ctx.desc.settings.sernumaddr >= 1;
+  fields.versionEnabled = ctx.desc.settings.passwordAddr >= 1;
 
   auto generate = [&ctx, today](ServiceFields& f) { GenerateData(ctx, f, today); };
-  if (!ctx.serviceDialog->Edit(fields, generate)) return false;
+  if (!dialog->Edit(fields, generate)) return false;
   WriteServiceData(ctx, fields);
-  ctx.UnitVersion = fields.version;
+  ctx.unit.version = fields.version;
   Identify(ctx);
   return true;
 }
 
-bool ServiceDataGesture(Context& ctx) {
-  if (!ctx.connected || ctx.LinkLost()) return false;
-  return ShowServiceData(ctx, true);
+bool ServiceDataGesture(UnitSession& ctx, IServiceDataDialog* dialog) {
+  if (!ctx.unit.connected || ctx.LinkLost()) return false;
+  return OfferServiceData(ctx, dialog, true, Today());
 }
 
 }  // namespace qdm

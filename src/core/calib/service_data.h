@@ -6,7 +6,7 @@
 //     (calib/protocol_log.h), appended to the log as a new record;
 //   - WriteServiceData: the identity block (32 FLASH words from sernumaddr,
 //     one character per word) and the access word;
-//   - ShowServiceData: decides whether the dialog is due, fills its fields,
+//   - OfferServiceData: decides whether the dialog is due, fills its fields,
 //     asks the dialog (IServiceDataDialog, which the GUI implements) and on
 //     OK writes and identifies the unit again.
 // The whole function exists only where "Protocol.lst" lies in the program
@@ -21,7 +21,7 @@
 
 namespace qdm {
 
-class Context;
+class UnitSession;
 
 // What the dialog shows and edits.
 struct ServiceFields {
@@ -45,7 +45,7 @@ class IServiceDataDialog {
 };
 
 // Full path of the log in the program folder.
-std::string ProtocolPath(const Context& ctx);
+std::string ProtocolPath(const UnitSession& ctx);
 
 // The next identity: takes the log's last record (creating the log with its
 // first record when missing), puts its name and its serial number plus one
@@ -53,24 +53,22 @@ std::string ProtocolPath(const Context& ctx);
 // Does nothing when the description has no identity block (sernumaddr < 0).
 // Throws EError on a log that cannot be read or written, is not a whole number
 // of records, or whose last serial number is not a number.
-void GenerateData(Context& ctx, ServiceFields& fields, const CalendarDate& today);
+void GenerateData(UnitSession& ctx, ServiceFields& fields, const CalendarDate& today);
 
 // Writing on OK: the identity block when sernumaddr > 0 (name, blanks,
 // five-digit serial, date), then the access word with the version. Every word
 // is sent; the read-back by Identify shows what the unit took.
-void WriteServiceData(Context& ctx, const ServiceFields& fields);
+void WriteServiceData(UnitSession& ctx, const ServiceFields& fields);
 
-// Offers the dialog (ctx.serviceDialog) when the log exists and either `force`
+// Offers `dialog` (none: never offered) when the log exists and either `force`
 // is set or the unit has no serial number yet ("00000"). On OK writes the
-// identity, sets UnitVersion to the entered version and runs Identify.
+// identity, sets the unit's version to the entered one and runs Identify.
 // Returns true when the dialog was confirmed.
-bool ShowServiceData(Context& ctx, bool force, const CalendarDate& today);
-inline bool ShowServiceData(Context& ctx, bool force) {
-  return ShowServiceData(ctx, force, Today());
-}
+bool OfferServiceData(UnitSession& ctx, IServiceDataDialog* dialog, bool force,
+                      const CalendarDate& today);
 
 // The hidden gesture (right double click on the version text with Ctrl, Shift
 // and Alt): only while connected with a sound link.
-bool ServiceDataGesture(Context& ctx);
+bool ServiceDataGesture(UnitSession& ctx, IServiceDataDialog* dialog);
 
 }  // namespace qdm

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "monitor/display_control.h"
+#include "description/display_control.h"
 
 namespace qdm {
 

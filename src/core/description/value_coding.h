@@ -1,15 +1,10 @@
-// Value coding of a parameter: raw memory words to physical numbers and back
-// (through the compiled read and write conversions of each copy), and
-// physical numbers to the text shown and back (through "values"/"labels").
+// Value texts of a parameter: physical numbers to the text shown and back
+// (through "values"/"labels"), and the names of the parameter kinds.
 //
-//   unit word --ReadWord--> rdb_internal_read --ReadExpr--> round 1/100 --> Data[k]
-//   Data[k] --> rdb_internal_write --WriteExpr--> round --WriteWord--> unit word
 //   Value --ToText--> ValueText ; typed text --FromText/ParseNumber--> number
 //
-// A copy is taken over only when every one of its words arrived, so a failed
-// read never leaves half-new numbers. All of this runs on the UI thread: the
-// two conversion variables live in the Context and are set right before each
-// evaluation.
+// The conversion of memory words to numbers and back lives with the unit
+// access (unit/value_io.h).
 #pragma once
 
 #include <cstdint>
@@ -17,9 +12,7 @@
 
 namespace qdm {
 
-class Context;
 class TParamItem;
-struct TAddrItem;
 
 // "Настройка", "Диагностика", "Индикаторы", "Счетные" or "Неопознанные".
 std::string KindName(int kind);
@@ -34,23 +27,5 @@ double FromText(const TParamItem& item, const std::string& text, char decimalSep
 // character that is not a digit becomes the decimal separator; then a strict
 // conversion (one separator at most, at least one digit).
 double ParseNumber(const std::string& text, char decimalSeparator);
-
-// One copy, all of Data; see the header comment.
-bool ReadCopy(Context& ctx, TParamItem& item, const TAddrItem& copy);
-bool WriteCopy(Context& ctx, TParamItem& item, const TAddrItem& copy);
-
-// Refreshes the item's numbers and text (PrevData/PrevValue take the old
-// ones). Copies in order, the first complete one wins; calculated parameters
-// evaluate their expression. False (nothing changed) when not in file mode and
-// the link is down or lost.
-bool ReadParamValue(Context& ctx, TParamItem& item);
-// Value and ValueText from Data (arrays: NaN and "[МАССИВ]").
-void UpdateValueText(Context& ctx, TParamItem& item);
-
-// Calculated parameters only: the expression (compiled into the first address
-// entry) and its text. Throws EError for another kind with a non-empty text, and
-// the evaluator's EParserException when the text does not compile.
-void SetExpression(Context& ctx, TParamItem& item, const std::string& text);
-std::string GetExpression(const Context& ctx, const TParamItem& item);
 
 }  // namespace qdm

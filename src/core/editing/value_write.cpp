@@ -3,10 +3,11 @@
 #include <cmath>
 #include <optional>
 
-#include "app/context.h"
+#include "unit/unit_session.h"
 #include "description/param_item.h"
 #include "description/value_coding.h"
-#include "link/connection.h"
+#include "unit/value_io.h"
+#include "unit/connection.h"
 #include "util/errors.h"
 #include "util/text.h"
 
@@ -23,16 +24,16 @@ bool SameNumbers(const std::vector<double>& a, const std::vector<double>& b) {
   return true;
 }
 
-double Limit(Context& ctx, int32_t index) {
-  if (index < 0 || !ctx.parser) return kNaN;
-  ctx.parser->SetCurrentIndex(index);
-  return ctx.parser->Value();
+double Limit(UnitSession& ctx, int32_t index) {
+  if (index < 0 || !ctx.desc.parser) return kNaN;
+  ctx.desc.parser->SetCurrentIndex(index);
+  return ctx.desc.parser->Value();
 }
 
-void CheckLimits(Context& ctx, const TParamItem& item) {
+void CheckLimits(UnitSession& ctx, const TParamItem& item) {
   const double lo = Limit(ctx, item.YRangeLo);
   const double hi = Limit(ctx, item.YRangeHi);
-  const char sep = ctx.decimalSeparator;
+  const char sep = ctx.shell.decimalSeparator;
   auto check = [&](double x) {
     if (std::isnan(x)) throw EError(kEmptyValue);
     const bool below = !std::isnan(lo) && x < lo;
@@ -60,9 +61,9 @@ void CheckLimits(Context& ctx, const TParamItem& item) {
 }
 
 // Steps 3 to 8 once Data holds the new numbers and PrevData the old ones.
-void WriteChanged(Context& ctx, TParamItem& item) {
+void WriteChanged(UnitSession& ctx, TParamItem& item) {
   if (SameNumbers(item.Data, item.PrevData)) return;
-  if (!ctx.fileOpen && (!ctx.connected || ctx.LinkLost())) throw EError(kDeviceLinkError);
+  if (!ctx.file.open && (!ctx.unit.connected || ctx.LinkLost())) throw EError(kDeviceLinkError);
   if (!item.Writable) throw EError(kCannotChange);
   CheckLimits(ctx, item);
   int written = 0;
@@ -75,7 +76,7 @@ void WriteChanged(Context& ctx, TParamItem& item) {
 }
 
 // Runs the write with the new numbers; a refusal puts the old numbers back.
-void Apply(Context& ctx, TParamItem& item, std::vector<double> numbers) {
+void Apply(UnitSession& ctx, TParamItem& item, std::vector<double> numbers) {
   std::vector<double> oldPrevData = item.PrevData;
   const double oldPrevValue = item.PrevValue;
   item.PrevData = item.Data;
@@ -93,22 +94,22 @@ void Apply(Context& ctx, TParamItem& item, std::vector<double> numbers) {
 
 }  // namespace
 
-void SetValue(Context& ctx, TParamItem& item, const std::string& text) {
+void SetValue(UnitSession& ctx, TParamItem& item, const std::string& text) {
   if (item.IsArray) return;
   // A text that is no number raises before anything is touched.
-  const double x = FromText(item, text, ctx.decimalSeparator);
+  const double x = FromText(item, text, ctx.shell.decimalSeparator);
   std::vector<double> numbers = item.Data;
   numbers[0] = x;
   Apply(ctx, item, std::move(numbers));
 }
 
-void SetValue(Context& ctx, TParamItem& item, double number) {
+void SetValue(UnitSession& ctx, TParamItem& item, double number) {
   // A step from "no value" stays "no value" (and so writes nothing).
   SetValue(ctx, item, std::isnan(number) ? std::string(kNoValueText)
-                                         : FormatGeneral(number, ctx.decimalSeparator));
+                                         : FormatGeneral(number, ctx.shell.decimalSeparator));
 }
 
-void SetValue(Context& ctx, TParamItem& item, const std::vector<double>& numbers) {
+void SetValue(UnitSession& ctx, TParamItem& item, const std::vector<double>& numbers) {
   if (!item.IsArray) return;
   std::vector<double> data = item.Data;
   for (size_t i = 0; i < data.size() && i < numbers.size(); ++i) data[i] = numbers[i];

@@ -15,7 +15,7 @@
 
 namespace qdm {
 
-class Context;
+class UnitSession;
 class TParamItem;
 
 inline constexpr const char* kCannotChange = "Значение параметра изменять нельзя";
@@ -23,11 +23,11 @@ inline constexpr const char* kEmptyValue = "Запись пустого знач
 inline constexpr const char* kWriteFailed = "Ошибка записи в устройство";
 
 // A scalar from text (a value cell, a label). An array ignores text.
-void SetValue(Context& ctx, TParamItem& item, const std::string& text);
+void SetValue(UnitSession& ctx, TParamItem& item, const std::string& text);
 // A scalar from a number (a step): formatted in the locale's notation and read
 // back exactly like typed text.
-void SetValue(Context& ctx, TParamItem& item, double number);
+void SetValue(UnitSession& ctx, TParamItem& item, double number);
 // An array from its numbers, one per element of Data. A scalar ignores a list.
-void SetValue(Context& ctx, TParamItem& item, const std::vector<double>& numbers);
+void SetValue(UnitSession& ctx, TParamItem& item, const std::vector<double>& numbers);
 
 }  // namespace qdm

@@ -1,9 +1,10 @@
 #include "monitor/calculated_params.h"
 
-#include "app/context.h"
+#include "unit/unit_session.h"
 #include "description/param_item.h"
-#include "description/param_loader.h"
+#include "unit/param_loader.h"
 #include "description/value_coding.h"
+#include "unit/value_io.h"
 #include "util/cp1251.h"
 #include "util/errors.h"
 #include "util/text.h"
@@ -11,60 +12,60 @@
 namespace qdm {
 namespace {
 
-size_t IndexOf(const Context& ctx, const TParamItem& item) {
+size_t IndexOf(const UnitSession& ctx, const TParamItem& item) {
   size_t i = 0;
-  for (const auto& p : ctx.params) {
+  for (const auto& p : ctx.desc.params) {
     if (p.get() == &item) return i;
     ++i;
   }
-  return ctx.params.Count();
+  return ctx.desc.params.Count();
 }
 
 }  // namespace
 
-void CheckCalculatedInput(Context& ctx, std::string& name, std::string& caption,
+void CheckCalculatedInput(UnitSession& ctx, std::string& name, std::string& caption,
                           std::string& expression, const TParamItem* self) {
   name = Trim(name);
   caption = Trim(caption);
   expression = Trim(expression);
-  if (!ctx.parser) throw EError(kNoParamList);
+  if (!ctx.desc.parser) throw EError(kNoParamList);
   if (name.empty()) throw EError(kNeedName);
   if (caption.empty()) throw EError(kNeedCaption);
   if (expression.empty()) throw EError(kNeedExpression);
-  for (const auto& p : ctx.params)
+  for (const auto& p : ctx.desc.params)
     if (p.get() != self && SameText(p->Name, name)) throw EError(kNameExists);
-  ctx.parser->CheckSyntax(expression);
+  ctx.desc.parser->CheckSyntax(expression);
 }
 
-TParamItem& AddCalculated(Context& ctx, std::string name, std::string caption,
+TParamItem& AddCalculated(UnitSession& ctx, std::string name, std::string caption,
                           std::string expression) {
-  TParamItem& item = ctx.params.Add(kCalculated);
+  TParamItem& item = ctx.desc.params.Add(kCalculated);
   item.Name = name;
   item.Caption = caption;
-  ctx.params.IndexName(item);
+  ctx.desc.params.IndexName(item);
   try {
     SetExpression(ctx, item, expression);
   } catch (...) {
-    ctx.params.Remove(IndexOf(ctx, item));
+    ctx.desc.params.Remove(IndexOf(ctx, item));
     throw;
   }
   RegisterVariable(ctx, item);
   return item;
 }
 
-void ChangeCalculated(Context& ctx, TParamItem& item, std::string name, std::string caption,
+void ChangeCalculated(UnitSession& ctx, TParamItem& item, std::string name, std::string caption,
                       std::string expression) {
   const std::string oldName = item.Name, oldCaption = item.Caption;
   const std::string oldExpression = GetExpression(ctx, item);
   item.Name = name;
   item.Caption = caption;
-  ctx.params.IndexName(item);
+  ctx.desc.params.IndexName(item);
   try {
     SetExpression(ctx, item, expression);
   } catch (...) {
     item.Name = oldName;
     item.Caption = oldCaption;
-    ctx.params.IndexName(item);
+    ctx.desc.params.IndexName(item);
     SetExpression(ctx, item, oldExpression);
     RegisterVariable(ctx, item);
     throw;
@@ -72,28 +73,28 @@ void ChangeCalculated(Context& ctx, TParamItem& item, std::string name, std::str
   RegisterVariable(ctx, item);
 }
 
-void DeleteCalculated(Context& ctx, TParamItem& item) {
+void DeleteCalculated(UnitSession& ctx, TParamItem& item) {
   const size_t index = IndexOf(ctx, item);
-  if (index >= ctx.params.Count()) return;
+  if (index >= ctx.desc.params.Count()) return;
   // Expressions that name it read "no value" from now on, and a parameter
   // made later under the name is bound afresh. (The list parks the item
   // rather than freeing it, for names bound to it that stay defined, such as
   // the name it had before a change.)
-  if (ctx.parser && !item.Name.empty()) ctx.parser->UndefineVariable(item.Name);
-  ctx.params.Remove(index);
+  if (ctx.desc.parser && !item.Name.empty()) ctx.desc.parser->UndefineVariable(item.Name);
+  ctx.desc.params.Remove(index);
 }
 
-std::string CalcListLine(const Context& ctx, const TParamItem& item) {
+std::string CalcListLine(const UnitSession& ctx, const TParamItem& item) {
   return item.Caption + "=" + GetExpression(ctx, item);
 }
 
-std::string NewCalculatedName(const Context& ctx) {
-  return ctx.params.UniqueName(kCalcNamePrefix);
+std::string NewCalculatedName(const UnitSession& ctx) {
+  return ctx.desc.params.UniqueName(kCalcNamePrefix);
 }
 
-void EvaluateCalculated(Context& ctx) {
+void EvaluateCalculated(UnitSession& ctx) {
   if (!ctx.CanRead()) return;
-  for (auto& p : ctx.params)
+  for (auto& p : ctx.desc.params)
     if (p->Kind == kCalculated && p->Readable) ReadParamValue(ctx, *p);
 }
 

@@ -20,7 +20,7 @@
 
 namespace qdm {
 
-class Context;
+class UnitSession;
 class TParamItem;
 
 inline constexpr const char* kNoParamList = "Не назначен список параметров";
@@ -34,32 +34,32 @@ inline constexpr const char* kCalcNamePrefix = "CALC";
 // texts in place. `self` is the parameter being changed (excluded from the
 // name test), null when adding. Throws EError, or the evaluator's
 // EParserException from the syntax check.
-void CheckCalculatedInput(Context& ctx, std::string& name, std::string& caption,
+void CheckCalculatedInput(UnitSession& ctx, std::string& name, std::string& caption,
                           std::string& expression, const TParamItem* self);
 
 // Appends a calculated parameter (after CheckCalculatedInput). When its
 // expression does not compile, the parameter is removed again and the error
 // passes on.
-TParamItem& AddCalculated(Context& ctx, std::string name, std::string caption,
+TParamItem& AddCalculated(UnitSession& ctx, std::string name, std::string caption,
                           std::string expression);
 
 // Gives `item` a new name, caption and expression; when the expression does
 // not compile the old three are restored and the error passes on. The old name
 // stays defined in the evaluator (bound to this parameter).
-void ChangeCalculated(Context& ctx, TParamItem& item, std::string name, std::string caption,
+void ChangeCalculated(UnitSession& ctx, TParamItem& item, std::string name, std::string caption,
                       std::string expression);
 
 // Removes the parameter from the list; expressions that name it read NaN.
-void DeleteCalculated(Context& ctx, TParamItem& item);
+void DeleteCalculated(UnitSession& ctx, TParamItem& item);
 
 // The line of the dialog's list: caption "=" expression text.
-std::string CalcListLine(const Context& ctx, const TParamItem& item);
+std::string CalcListLine(const UnitSession& ctx, const TParamItem& item);
 
 // UniqueName("CALC"): CALC_0, CALC_1, ...
-std::string NewCalculatedName(const Context& ctx);
+std::string NewCalculatedName(const UnitSession& ctx);
 
 // Evaluates every active calculated parameter in list order (PrevValue takes
 // the old value). Only while a file is open or the link is sound.
-void EvaluateCalculated(Context& ctx);
+void EvaluateCalculated(UnitSession& ctx);
 
 }  // namespace qdm

@@ -3,11 +3,12 @@
 #include <climits>
 #include <cmath>
 
-#include "app/context.h"
+#include "monitor/monitor_session.h"
 #include "description/param_item.h"
 #include "description/value_coding.h"
-#include "link/connection.h"
-#include "monitor/display_control.h"
+#include "unit/value_io.h"
+#include "unit/connection.h"
+#include "description/display_control.h"
 #include "monitor/state_rule.h"
 #include "util/errors.h"
 #include "util/text.h"
@@ -15,11 +16,11 @@
 namespace qdm {
 namespace {
 
-uint32_t StateModeCount(const Context& ctx) {
+uint32_t StateModeCount(const MonitorSession& ctx) {
   return static_cast<uint32_t>(ctx.options.STATEMODECOUNT);
 }
 
-void ToGauge(Context& ctx, IDisplayControl& box, const TParamItem& item) {
+void ToGauge(MonitorSession& ctx, IDisplayControl& box, const TParamItem& item) {
   int32_t progress = 0, minimum = 0;
   if (box.GaugeProgress(item.Name, progress, minimum)) {
     int32_t wanted = minimum;
@@ -36,13 +37,13 @@ void ToGauge(Context& ctx, IDisplayControl& box, const TParamItem& item) {
   if (box.GaugeLabel(item.Name, caption)) {
     std::string text = std::isnan(item.Value)
                            ? std::string(kNoValueText)
-                           : FormatFixed(item.Value, 2, ctx.decimalSeparator) + " " + item.Meas;
+                           : FormatFixed(item.Value, 2, ctx.shell.decimalSeparator) + " " + item.Meas;
     if (text != caption) box.SetGaugeLabel(item.Name, text);
   }
 }
 
-void ToGraph(Context& ctx, IDisplayControl& graph, TParamDispItem& disp, const TParamItem& item) {
-  if (ctx.GraphsStopCount != 0) return;
+void ToGraph(MonitorSession& ctx, IDisplayControl& graph, TParamDispItem& disp, const TParamItem& item) {
+  if (ctx.display.graphsStopCount != 0) return;
   int curve = graph.FindCurve(&disp);
   if (curve < 0 || std::isnan(item.Value)) return;
   const Options& o = ctx.options;
@@ -55,27 +56,27 @@ void ToGraph(Context& ctx, IDisplayControl& graph, TParamDispItem& disp, const T
   size_t count = graph.PointCount(curve);
   double lo = 0, hi = 0;
   graph.XAxisRange(lo, hi);
-  double x = count == 0 ? ctx.GraphTime + lo : graph.PointX(curve, count - 1);
+  double x = count == 0 ? ctx.display.graphTime + lo : graph.PointX(curve, count - 1);
   // The nominal period, not measured time: points stay evenly spaced.
   x += o.TIMER / 1000.0;
-  if (ctx.GraphTime < x) ctx.GraphTime = x;
+  if (ctx.display.graphTime < x) ctx.display.graphTime = x;
   if (x > hi) {
     double span = hi - lo;
     double centre = x + RoundHalfEven(span / 2);
     graph.SetXAxisRange(centre - span / 2, centre + span / 2);
   }
-  uint32_t colour = ApplyStateRule(disp, ctx.parser.get(), StateModeCount(ctx));
+  uint32_t colour = ApplyStateRule(disp, ctx.desc.parser.get(), StateModeCount(ctx));
   graph.AppendPoint(curve, x, item.Value, colour);
   graph.Repaint();
 }
 
-void ToStatistics(Context& ctx, IDisplayControl& grid, TParamDispItem& disp,
+void ToStatistics(MonitorSession& ctx, IDisplayControl& grid, TParamDispItem& disp,
                   const TParamItem& item, bool& logThisTick) {
-  if (ctx.StatPauseCount != 0) return;
-  ApplyStateRule(disp, ctx.parser.get(), StateModeCount(ctx));
+  if (ctx.display.statPauseCount != 0) return;
+  ApplyStateRule(disp, ctx.desc.parser.get(), StateModeCount(ctx));
   if (StateReached(disp, StateModeCount(ctx))) logThisTick = true;
   if (!logThisTick) {
-    ctx.StatNewRun = true;
+    ctx.display.statNewRun = true;
     return;
   }
   int last = grid.RowCount() - 1;
@@ -83,10 +84,10 @@ void ToStatistics(Context& ctx, IDisplayControl& grid, TParamDispItem& disp,
     grid.AppendRow();
     last = grid.RowCount() - 1;
   }
-  if (ctx.StatNewRun) grid.SetRunMark(last, true);
+  if (ctx.display.statNewRun) grid.SetRunMark(last, true);
   grid.SetCell(disp.Position, last, item.ValueText);
   grid.SelectRow(last);
-  ctx.StatNewRun = false;
+  ctx.display.statNewRun = false;
 }
 
 bool Polled(const TParamItem& item) {
@@ -95,7 +96,7 @@ bool Polled(const TParamItem& item) {
 
 }  // namespace
 
-void DistributeValue(Context& ctx, TParamItem& item, bool& logThisTick) {
+void DistributeValue(MonitorSession& ctx, TParamItem& item, bool& logThisTick) {
   for (auto& d : item.Displays) {
     TParamDispItem& disp = *d;
     if (!disp.Control || disp.Position < 0) continue;
@@ -121,14 +122,14 @@ void DistributeValue(Context& ctx, TParamItem& item, bool& logThisTick) {
   }
 }
 
-TickResult PollTick(Context& ctx) {
-  if (ctx.closing) return TickResult::Closing;
+TickResult PollTick(MonitorSession& ctx) {
+  if (ctx.display.closing) return TickResult::Closing;
   bool logThisTick = false;
   if (ctx.pollTimer) ctx.pollTimer->SetEnabled(false);
 
   TickResult result = TickResult::Idle;
   try {
-    if (ctx.connected) {
+    if (ctx.unit.connected) {
       bool go = true;
       if (ctx.LinkLost()) {
         go = CheckSameUnit(ctx);
@@ -136,19 +137,19 @@ TickResult PollTick(Context& ctx) {
       }
       if (go) {
         result = TickResult::Done;
-        for (auto& p : ctx.params) {
+        for (auto& p : ctx.desc.params) {
           TParamItem& item = *p;
           if (item.Kind != kMeters || !item.Readable) continue;
           if (!ReadParamValue(ctx, item)) {
-            SetLinkErrors(ctx, ctx.LinkErrors + 1);
+            SetLinkErrors(ctx, ctx.unit.linkErrors + 1);
             if (ctx.LinkLost()) throw EAbort();
           }
         }
         // After the read pass, so calculations see this tick's live values.
-        for (auto& p : ctx.params) {
+        for (auto& p : ctx.desc.params) {
           if (p->Kind == kCalculated && p->Readable) ReadParamValue(ctx, *p);
         }
-        for (auto& p : ctx.params) {
+        for (auto& p : ctx.desc.params) {
           if (Polled(*p)) DistributeValue(ctx, *p, logThisTick);
         }
       }
@@ -162,10 +163,10 @@ TickResult PollTick(Context& ctx) {
   // The events may run any command (even a disconnect): decide about the
   // timer only afterwards.
   try {
-    ctx.view->ProcessEvents();
+    ctx.shell.view->ProcessEvents();
   } catch (...) {
   }
-  if (ctx.pollTimer) ctx.pollTimer->SetEnabled(ctx.connected);
+  if (ctx.pollTimer) ctx.pollTimer->SetEnabled(ctx.unit.connected);
   return result;
 }
 

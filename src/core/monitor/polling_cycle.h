@@ -20,19 +20,9 @@
 
 namespace qdm {
 
-class Context;
+class MonitorSession;
 class TParamItem;
 struct TParamDispItem;
-
-// The polling timer as the core sees it. The GUI's threaded timer implements
-// it; Context::pollTimer is null where nobody runs a timer (the command-line
-// tool and tests call PollTick themselves).
-class IPollTimer {
- public:
-  virtual ~IPollTimer() = default;
-  virtual void SetEnabled(bool enabled) = 0;
-  virtual bool Enabled() const = 0;
-};
 
 enum class TickResult {
   Closing,     // the window is being destroyed: nothing was touched
@@ -43,10 +33,10 @@ enum class TickResult {
 };
 
 // One polling tick (the timer's handler). Never throws.
-TickResult PollTick(Context& ctx);
+TickResult PollTick(MonitorSession& ctx);
 
 // The distribution pass for one parameter (step 8 of the tick); `logThisTick`
 // is the tick's statistics flag. Exposed for the GUI's extra windows and tests.
-void DistributeValue(Context& ctx, TParamItem& item, bool& logThisTick);
+void DistributeValue(MonitorSession& ctx, TParamItem& item, bool& logThisTick);
 
 }  // namespace qdm

@@ -7,9 +7,9 @@
 namespace qdm::ui {
 
 double StepOf(Context& ctx, const TParamItem& item) {
-  if (item.StepExpr < 0 || !ctx.parser) return 1;
-  ctx.parser->SetCurrentIndex(item.StepExpr);
-  return ctx.parser->Value();
+  if (item.StepExpr < 0 || !ctx.desc.parser) return 1;
+  ctx.desc.parser->SetCurrentIndex(item.StepExpr);
+  return ctx.desc.parser->Value();
 }
 
 void TValueEntry::Commit(TParamItem& item, const std::string& text) {
@@ -27,7 +27,7 @@ void TValueEntry::Report(std::exception_ptr error) {
     std::rethrow_exception(error);
   } catch (const EAbort&) {
   } catch (const std::exception& e) {
-    ctx_.prompt->ShowMessage(e.what(), MessageKind::Error);
+    ctx_.shell.prompt->ShowMessage(e.what(), MessageKind::Error);
   }
 }
 

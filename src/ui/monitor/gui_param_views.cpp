@@ -3,7 +3,7 @@
 #include <QTabWidget>
 
 #include "description/param_item.h"
-#include "monitor/display_control.h"
+#include "description/display_control.h"
 #include "ui/monitor/meter_grid.h"
 
 namespace qdm::ui {

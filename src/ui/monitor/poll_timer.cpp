@@ -1,6 +1,7 @@
 #include "ui/monitor/poll_timer.h"
 
 #include "app/context.h"
+#include "monitor/polling_cycle.h"
 #include "ui/monitor/threaded_timer.h"
 
 namespace qdm::ui {

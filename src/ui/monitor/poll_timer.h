@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "monitor/polling_cycle.h"
+#include "unit/unit_session.h"
 
 namespace qdm {
 class Context;

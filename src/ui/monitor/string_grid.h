@@ -15,7 +15,7 @@
 #include <QTableWidget>
 #include <string>
 
-#include "monitor/display_control.h"
+#include "description/display_control.h"
 
 namespace qdm::ui {
 

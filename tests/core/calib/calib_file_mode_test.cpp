@@ -8,7 +8,8 @@
 #include "error_of.h"
 #include "description/param_item.h"
 #include "description/value_coding.h"
-#include "link/memory_ops.h"
+#include "unit/value_io.h"
+#include "unit/memory_ops.h"
 #include "util/errors.h"
 
 namespace qdm {
@@ -33,26 +34,26 @@ class CalibFileMode : public ::testing::Test {
 
 TEST_F(CalibFileMode, OpeningAFileShowsItsImage) {
   LoadCalibrationFile(ctx, WriteImage("a.qdm"));
-  ASSERT_TRUE(ctx.fileOpen);
-  EXPECT_FALSE(ctx.connected);
-  EXPECT_EQ(ctx.UnitVersion, 17);
-  EXPECT_EQ(ctx.DescFileName, Path("unit.bin"));
-  EXPECT_EQ(ctx.shell.versionText, "Файл калибровок версии 17");
-  EXPECT_EQ(ctx.shell.versionHint, "Просмотр и редактирование файла калибровок");
-  EXPECT_TRUE(ctx.shell.saveEnabled);
-  EXPECT_TRUE(ctx.shell.closeEnabled);
+  ASSERT_TRUE(ctx.file.open);
+  EXPECT_FALSE(ctx.unit.connected);
+  EXPECT_EQ(ctx.unit.version, 17);
+  EXPECT_EQ(ctx.desc.fileName, Path("unit.bin"));
+  EXPECT_EQ(ctx.shell.state.versionText, "Файл калибровок версии 17");
+  EXPECT_EQ(ctx.shell.state.versionHint, "Просмотр и редактирование файла калибровок");
+  EXPECT_TRUE(ctx.shell.state.saveEnabled);
+  EXPECT_TRUE(ctx.shell.state.closeEnabled);
   EXPECT_TRUE(bench.prompt.messages.empty());  // no unit, no success message
-  EXPECT_EQ(ctx.shell.stateText, "");
+  EXPECT_EQ(ctx.shell.state.stateText, "");
 
   // The image went into the scratch document, in memory and on disk.
   IniDocument onDisk;
-  ASSERT_TRUE(onDisk.LoadFromFile(ctx.workDir + "tempqdm.ini"));
-  for (const IniDocument* doc : {ctx.scratch.get(), &onDisk}) {
+  ASSERT_TRUE(onDisk.LoadFromFile(ctx.file.workDir + "tempqdm.ini"));
+  for (const IniDocument* doc : {ctx.file.scratch.get(), &onDisk}) {
     EXPECT_EQ(doc->ReadInteger("HEADER", "version", -1), 17);
     EXPECT_EQ(doc->ReadInteger("data_sheet", "16", -1), 1);
     EXPECT_EQ(doc->ReadInteger("DATA_SHEET", "18", -1), 3);
   }
-  TParamItem* p16 = ctx.params.FindParam("P16");
+  TParamItem* p16 = ctx.desc.params.FindParam("P16");
   ASSERT_NE(p16, nullptr);
   ASSERT_TRUE(ReadParamValue(ctx, *p16));
   EXPECT_EQ(p16->Value, 1);
@@ -60,8 +61,8 @@ TEST_F(CalibFileMode, OpeningAFileShowsItsImage) {
 
 TEST_F(CalibFileMode, SavingAnOpenFileKeepsItsVersion) {
   LoadCalibrationFile(ctx, WriteImage("a.qdm"));
-  ASSERT_TRUE(ctx.fileOpen);
-  ASSERT_TRUE(WriteWord(ctx, ctx.unit.FLASH_WRITE, 17, 99));
+  ASSERT_TRUE(ctx.file.open);
+  ASSERT_TRUE(WriteWord(ctx, ctx.desc.settings.FLASH_WRITE, 17, 99));
   SaveCalibrationFile(ctx, Path("b.qdm"));
   // The description's version range, the file's version, the edited image.
   EXPECT_EQ(FileBytes(Path("b.qdm")), EncodeQdm(1, 30, 17, {{16, 1}, {17, 99}, {18, 3}}));
@@ -70,7 +71,7 @@ TEST_F(CalibFileMode, SavingAnOpenFileKeepsItsVersion) {
   EXPECT_EQ(FileBytes(Path("b.3dl")), Encode3dl({{16, 1}, {17, 99}, {18, 3}}));
 
   // A word the image lacks cannot be saved.
-  ctx.scratch->DeleteKey("DATA_SHEET", "18");
+  ctx.file.scratch->DeleteKey("DATA_SHEET", "18");
   WriteFileAtomic(Path("c.qdm"), "old");
   EXPECT_EQ(ErrorOrAbortOf([&] { SaveCalibrationFile(ctx, Path("c.qdm")); }),
             "Ошибка чтения из устройства");
@@ -80,8 +81,8 @@ TEST_F(CalibFileMode, SavingAnOpenFileKeepsItsVersion) {
 TEST_F(CalibFileMode, WriteBackKeepsTheHeaderAndMakesAValidCrc) {
   const std::string path = WriteImage("a.qdm");
   LoadCalibrationFile(ctx, path);
-  ASSERT_TRUE(ctx.fileOpen);
-  ASSERT_TRUE(WriteWord(ctx, ctx.unit.FLASH_WRITE, 18, 70000));  // stored as its low 16 bits
+  ASSERT_TRUE(ctx.file.open);
+  ASSERT_TRUE(WriteWord(ctx, ctx.desc.settings.FLASH_WRITE, 18, 70000));  // stored as its low 16 bits
   WriteBackCalibrationFile(ctx, path);
   const QdmImage image = DecodeQdm(FileBytes(path));
   EXPECT_EQ(image.minVersion, 3);
@@ -93,7 +94,7 @@ TEST_F(CalibFileMode, WriteBackKeepsTheHeaderAndMakesAValidCrc) {
   // A file no longer open is refused, and the file stays as it was.
   const std::string before = FileBytes(path);
   LoadCalibrationFile(ctx, WriteImage("b.qdm"));
-  ctx.scratch->DeleteKey("DATA_SHEET", "17");
+  ctx.file.scratch->DeleteKey("DATA_SHEET", "17");
   EXPECT_EQ(ErrorOrAbortOf([&] { WriteBackCalibrationFile(ctx, Path("b.qdm")); }),
             "Ошибка чтения из устройства");
   EXPECT_EQ(FileBytes(path), before);
@@ -121,12 +122,12 @@ TEST_F(CalibFileMode, AFailedOpeningLeavesNoFileOpen) {
     SCOPED_TRACE(c.name);
     // Start from an open file each time: a failed opening closes it too.
     LoadCalibrationFile(ctx, WriteImage("a.qdm"));
-    ASSERT_TRUE(ctx.fileOpen);
+    ASSERT_TRUE(ctx.file.open);
     EXPECT_EQ(ErrorOrAbortOf([&] { LoadCalibrationFile(ctx, c.path); }), c.error);
-    EXPECT_FALSE(ctx.fileOpen);
-    EXPECT_EQ(ctx.scratch, nullptr);
-    EXPECT_EQ(ctx.params.Count(), 0u);
-    EXPECT_FALSE(ctx.shell.saveEnabled);
+    EXPECT_FALSE(ctx.file.open);
+    EXPECT_EQ(ctx.file.scratch, nullptr);
+    EXPECT_EQ(ctx.desc.params.Count(), 0u);
+    EXPECT_FALSE(ctx.shell.state.saveEnabled);
   }
 }
 
@@ -134,10 +135,10 @@ TEST_F(CalibFileMode, OpeningAnotherFileReplacesTheFirst) {
   LoadCalibrationFile(ctx, WriteImage("a.qdm"));
   WriteFileAtomic(Path("b.qdm"), EncodeQdm(1, 30, 20, {{16, 5}, {17, 6}, {18, 7}}));
   LoadCalibrationFile(ctx, Path("b.qdm"));
-  ASSERT_TRUE(ctx.fileOpen);
-  EXPECT_EQ(ctx.UnitVersion, 20);
-  EXPECT_EQ(ctx.shell.versionText, "Файл калибровок версии 20");
-  EXPECT_EQ(ctx.scratch->ReadInteger("DATA_SHEET", "16", -1), 5);
+  ASSERT_TRUE(ctx.file.open);
+  EXPECT_EQ(ctx.unit.version, 20);
+  EXPECT_EQ(ctx.shell.state.versionText, "Файл калибровок версии 20");
+  EXPECT_EQ(ctx.file.scratch->ReadInteger("DATA_SHEET", "16", -1), 5);
 }
 
 }  // namespace

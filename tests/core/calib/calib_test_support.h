@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "app/context.h"
-#include "app/shell.h"
+#include "shell/user_prompt.h"
 #include "description/desc_container.h"
-#include "link/connection.h"
+#include "unit/connection.h"
 #include "fake_shell.h"
 #include "sim_process.h"
 #include "temp_dir.h"
@@ -84,18 +84,18 @@ class CalibBench {
  public:
   explicit CalibBench(const DescSetup& desc = {}) {
     WriteDescription(folder / "unit.bin", desc);
-    ctx.programDir = folder.Path();
-    ctx.workDir = folder.Path();
+    ctx.program.dir = folder.Path();
+    ctx.file.workDir = folder.Path();
     prompt.answer = Answer::Yes;  // every question of these tests is agreed to
     prompt.cancel = true;         // and no choice is made
-    ctx.prompt = &prompt;
-    ctx.keyboard = &keys;
+    ctx.shell.prompt = &prompt;
+    ctx.shell.keyboard = &keys;
     ctx.options.WAIT_COM_ANSWER = 150;
   }
 
   bool StartUnit(std::vector<std::string> args = {}, const std::string& model = ModelText()) {
     sim = std::make_unique<SimProcess>(SimProcess::Setup{.modelText = model, .args = args});
-    ctx.port.Config().overridePath = sim->Device();
+    ctx.unit.port.Config().overridePath = sim->Device();
     return sim->Running();
   }
 
@@ -104,8 +104,8 @@ class CalibBench {
   bool SwitchUnit(std::vector<std::string> args, const std::string& model = ModelText()) {
     auto next = std::make_unique<SimProcess>(SimProcess::Setup{.modelText = model, .args = args});
     if (!next->Running()) return false;
-    ctx.port.CloseComPort();
-    if (!ctx.port.OpenDevice(next->Device(), ctx.options.BAUD_RATE)) return false;
+    ctx.unit.port.CloseComPort();
+    if (!ctx.unit.port.OpenDevice(next->Device(), ctx.options.BAUD_RATE)) return false;
     sim = std::move(next);
     return true;
   }
@@ -116,7 +116,7 @@ class CalibBench {
   // The log lines after `mark` up to now: a marker read (RAM word 250) is sent
   // and the lines before it are returned once it shows in the log.
   std::vector<std::string> LogSince(size_t mark) {
-    ctx.link.Exchange(3, 250, 0);
+    ctx.unit.frames.Exchange(3, 250, 0);
     for (size_t n = mark + 1;; ++n) {
       const std::vector<std::string> lines = sim->WaitForLogLines(n);
       if (lines.size() < n) return {"<log incomplete>"};

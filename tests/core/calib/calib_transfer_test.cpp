@@ -8,6 +8,7 @@
 #include "error_of.h"
 #include "description/param_item.h"
 #include "description/value_coding.h"
+#include "unit/value_io.h"
 #include "util/errors.h"
 
 namespace qdm {
@@ -29,7 +30,7 @@ class CalibTransfer : public ::testing::Test {
     bench = std::make_unique<CalibBench>(desc);
     ASSERT_TRUE(bench->StartUnit(simArgs)) << bench->sim->Error();
     Connect(bench->ctx, true);
-    ASSERT_TRUE(bench->ctx.connected);
+    ASSERT_TRUE(bench->ctx.unit.connected);
   }
   Context& ctx() { return bench->ctx; }
   std::string Path(const std::string& name) { return bench->folder / name; }
@@ -57,7 +58,7 @@ TEST_F(CalibTransfer, SaveWritesTheQdmAnd3dlLayouts) {
     SaveCalibrationFile(ctx(), Path(c.name));
     EXPECT_EQ(FileBytes(Path(c.name)), c.expected);
     EXPECT_EQ(bench->prompt.messages, std::vector<std::string>{kCalibSaved});
-    EXPECT_EQ(ctx().shell.stateText, "");
+    EXPECT_EQ(ctx().shell.state.stateText, "");
     EXPECT_EQ(bench->LogSince(mark),
               (std::vector<std::string>{"R op=7 addr=1 data=0 -> 17", "R op=1 addr=16 data=0 -> 1",
                                         "R op=1 addr=17 data=0 -> 2",
@@ -72,8 +73,8 @@ TEST_F(CalibTransfer, SaveRefusesALostUnitAndKeepsTheOldFile) {
   EXPECT_EQ(ErrorOrAbortOf([&] { SaveCalibrationFile(ctx(), Path("old.qdm")); }),
             "Ошибка связи с устройством");
   EXPECT_EQ(FileBytes(Path("old.qdm")), "old");
-  EXPECT_EQ(ctx().LinkErrors, 1);
-  EXPECT_EQ(ctx().shell.stateText, "");
+  EXPECT_EQ(ctx().unit.linkErrors, 1);
+  EXPECT_EQ(ctx().shell.state.stateText, "");
 }
 
 TEST_F(CalibTransfer, SaveStopsAtAWordTheUnitDoesNotHold) {
@@ -103,12 +104,12 @@ TEST_F(CalibTransfer, LoadQdmWritesEveryPairThenTheAccessWord) {
   // Then the unit is identified again and the settings are re-read.
   EXPECT_EQ(log[5], "R op=7 addr=1 data=0 -> 17");
   // The unit holds the new words.
-  TParamItem* p16 = ctx().params.FindParam("P16");
+  TParamItem* p16 = ctx().desc.params.FindParam("P16");
   ASSERT_NE(p16, nullptr);
   ASSERT_TRUE(ReadParamValue(ctx(), *p16));
   EXPECT_EQ(p16->Value, 7);
-  EXPECT_EQ(ctx().shell.versionText, "TEST UNIT          00042 от 12/05/25 [v.17]");
-  EXPECT_EQ(ctx().shell.stateText, "");
+  EXPECT_EQ(ctx().shell.state.versionText, "TEST UNIT          00042 от 12/05/25 [v.17]");
+  EXPECT_EQ(ctx().shell.state.stateText, "");
 }
 
 TEST_F(CalibTransfer, LoadQdmChecksTheWholeFileBeforeWriting) {
@@ -140,7 +141,7 @@ TEST_F(CalibTransfer, LoadQdmChecksTheWholeFileBeforeWriting) {
     EXPECT_EQ(ErrorOrAbortOf([&] { LoadCalibrationFile(ctx(), Path(c.name)); }), c.error);
     EXPECT_TRUE(bench->prompt.messages.empty());
     EXPECT_TRUE(test::LinesStartingWith(bench->LogSince(mark), "W op=2 ").empty());
-    EXPECT_TRUE(ctx().connected);
+    EXPECT_TRUE(ctx().unit.connected);
   }
   EXPECT_EQ(ErrorOrAbortOf([&] { LoadCalibrationFile(ctx(), Path("missing.qdm")); }).rfind(prefix, 0),
             0u);
@@ -149,7 +150,7 @@ TEST_F(CalibTransfer, LoadQdmChecksTheWholeFileBeforeWriting) {
 // File version 5 into a unit of version 6 (the simulator answers 6).
 TEST_F(CalibTransfer, VersionRuleRefusesAsksOrLetsTheExpertThrough) {
   Start(kNoIdentity, {"--version", "6"});
-  ASSERT_EQ(ctx().UnitVersion, 6);
+  ASSERT_EQ(ctx().unit.version, 6);
   WriteFileAtomic(Path("v5.qdm"), EncodeQdm(1, 30, 5, {{16, 7}, {17, 8}, {18, 9}}));
   std::string v5BadCrc = EncodeQdm(1, 30, 5, {{16, 7}, {17, 8}, {18, 9}});
   v5BadCrc[0] ^= 1;
@@ -180,11 +181,11 @@ TEST_F(CalibTransfer, VersionRuleRefusesAsksOrLetsTheExpertThrough) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ctx().unit.MaxVersionLoad = c.maxLoad;
+    ctx().desc.settings.MaxVersionLoad = c.maxLoad;
     bench->keys.held = {c.expert, c.expert, c.expert};
     bench->prompt = {};
     bench->prompt.answer = c.answer;
-    ctx().UnitVersion = 6;
+    ctx().unit.version = 6;
     const size_t mark = bench->Mark();
     EXPECT_EQ(ErrorOrAbortOf([&] { LoadCalibrationFile(ctx(), Path(c.file)); }), c.error);
     EXPECT_EQ(bench->prompt.errors,
@@ -215,8 +216,8 @@ TEST_F(CalibTransfer, LoadReportsWordsTheUnitDidNotConfirm) {
     // The same unit behind a line that loses every second answer: the
     // same-unit check is its first request and gets through.
     ASSERT_TRUE(bench->SwitchUnit({"--drop-every", "2"}));
-    ctx().UnitVersion = 17;
-    ctx().LinkErrors = 0;
+    ctx().unit.version = 17;
+    ctx().unit.linkErrors = 0;
     bench->prompt.messages.clear();
     const std::string error = ErrorOrAbortOf([&] { LoadCalibrationFile(ctx(), Path(c.file)); });
     const std::vector<std::string> writes = test::LinesStartingWith(bench->LogSince(0), "W op=2 ");
@@ -282,7 +283,7 @@ TEST_F(CalibTransfer, AnotherUnitOnTheCableIsNotWritten) {
   EXPECT_TRUE(test::LinesStartingWith(log, "W op=2 ").empty());
   // Nor does its version word get the identified unit's version.
   EXPECT_TRUE(test::LinesStartingWith(log, "W op=8 ").empty());
-  ctx().UnitVersion = 17;
+  ctx().unit.version = 17;
   EXPECT_EQ(ErrorOrAbortOf([&] { SaveCalibrationFile(ctx(), Path("out.qdm")); }),
             "Ошибка связи с устройством");
   EXPECT_FALSE(FileExists(Path("out.qdm")));
@@ -291,11 +292,11 @@ TEST_F(CalibTransfer, AnotherUnitOnTheCableIsNotWritten) {
 TEST(CalibButtons, ChecksAndFiltersBeforeTheDialogs) {
   CalibBench bench;
   Context& ctx = bench.ctx;
-  ctx.unit = {};
-  ctx.unit.startaddr = 0;
-  ctx.unit.Endaddr = 10;
-  ctx.unit.FLASH_READ = 1;
-  ctx.unit.FLASH_WRITE = 2;
+  ctx.desc.settings = {};
+  ctx.desc.settings.startaddr = 0;
+  ctx.desc.settings.Endaddr = 10;
+  ctx.desc.settings.FLASH_READ = 1;
+  ctx.desc.settings.FLASH_WRITE = 2;
   EXPECT_NO_THROW(CheckCanSave(ctx));
   const std::string qdm = "QDM-Files (*.qdm)|*.qdm";
   const std::string both = "QDM-Files (*.qdm)|*.qdm|VRL-Files (*.3dl)|*.3dl";
@@ -304,15 +305,15 @@ TEST(CalibButtons, ChecksAndFiltersBeforeTheDialogs) {
   EXPECT_EQ(SaveFilter(ctx, false), qdm);
   EXPECT_EQ(SaveFilter(ctx, true), both);
   EXPECT_EQ(LoadFilter(ctx), qdm);  // not connected: a file opens in file mode
-  ctx.connected = true;
-  ctx.LinkErrors = 0;
+  ctx.unit.connected = true;
+  ctx.unit.linkErrors = 0;
   EXPECT_EQ(LoadFilter(ctx), all);
-  ctx.LinkErrors = ctx.options.LOST_COUNT;
+  ctx.unit.linkErrors = ctx.options.LOST_COUNT;
   EXPECT_EQ(LoadFilter(ctx), qdm);
-  ctx.LinkErrors = 0;
-  ctx.fileOpen = true;
+  ctx.unit.linkErrors = 0;
+  ctx.file.open = true;
   EXPECT_EQ(SaveFilter(ctx, true), qdm);
-  ctx.fileOpen = false;
+  ctx.file.open = false;
 
   struct Case {
     int32_t UnitSettings::*field;
@@ -328,11 +329,11 @@ TEST(CalibButtons, ChecksAndFiltersBeforeTheDialogs) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.save);
-    const int32_t old = ctx.unit.*c.field;
-    ctx.unit.*c.field = -1;
+    const int32_t old = ctx.desc.settings.*c.field;
+    ctx.desc.settings.*c.field = -1;
     EXPECT_EQ(ErrorOrAbortOf([&] { CheckCanSave(ctx); }), c.save);
     EXPECT_EQ(ErrorOrAbortOf([&] { LoadFilter(ctx); }), c.load);
-    ctx.unit.*c.field = old;
+    ctx.desc.settings.*c.field = old;
   }
 }
 
@@ -350,7 +351,7 @@ TEST(CalibButtons, ReplaceQuestionAndDialogFolder) {
   EXPECT_NO_THROW(ConfirmReplace(ctx, path));
 
   ctx.options.SAVEDIR = bench.folder / "gone/";
-  EXPECT_EQ(CalibDialogDir(ctx), ctx.programDir);
+  EXPECT_EQ(CalibDialogDir(ctx), ctx.program.dir);
   RememberCalibDir(ctx, bench.folder / "x.qdm");
   EXPECT_EQ(ctx.options.SAVEDIR, bench.folder.Path());
   EXPECT_EQ(CalibDialogDir(ctx), bench.folder.Path());

@@ -50,7 +50,7 @@ class ServiceData : public ::testing::Test {
     if (withLog) WriteLog(EncodeProtocolRecord(FirstProtocolRecord({1, 2, 2024})));
     ASSERT_TRUE(bench->StartUnit({}, test::ModelText(identity))) << bench->sim->Error();
     Connect(ctx(), true);
-    ASSERT_TRUE(ctx().connected);
+    ASSERT_TRUE(ctx().unit.connected);
     ctx().serviceDialog = &dialog;
   }
   Context& ctx() { return bench->ctx; }
@@ -80,7 +80,7 @@ TEST_F(ServiceData, ConnectOffersItOnlyToAUnitWithoutSerial) {
     dialog.ok = false;
     ctx().serviceDialog = &dialog;
     Connect(ctx(), true);
-    EXPECT_TRUE(ctx().connected);
+    EXPECT_TRUE(ctx().unit.connected);
     EXPECT_EQ(dialog.shown, identity == kNewUnit ? 1 : 0);
   }
 }
@@ -102,8 +102,8 @@ TEST_F(ServiceData, ANewUnitGetsTheNextSerialNumber) {
   expected.push_back("W op=8 addr=1 data=17 -> ok");
   EXPECT_EQ(test::LinesStartingWith(bench->LogSince(mark), "W "), expected);
   // Identify read the block back.
-  EXPECT_EQ(ctx().UnitSerial, "Начало протокола   00114");
-  EXPECT_EQ(ctx().UnitDate, "05/03/24");
+  EXPECT_EQ(ctx().unit.serial, "Начало протокола   00114");
+  EXPECT_EQ(ctx().unit.date, "05/03/24");
 
   const std::string log = FileBytes(LogPath());
   ASSERT_EQ(log.size(), 2 * kProtocolRecordSize);
@@ -132,8 +132,8 @@ TEST_F(ServiceData, TheUnitReceivesNameBlanksSerialAndDate) {
       IdentityWrites("ABCD" + std::string(15, ' ') + "00007", "01/02/03");
   expected.push_back("W op=8 addr=1 data=21 -> ok");
   EXPECT_EQ(test::LinesStartingWith(bench->LogSince(mark), "W "), expected);
-  EXPECT_EQ(ctx().UnitVersion, 21);
-  EXPECT_EQ(ctx().shell.versionText, "ABCD               00007 от 01/02/03 [v.21]");
+  EXPECT_EQ(ctx().unit.version, 21);
+  EXPECT_EQ(ctx().shell.state.versionText, "ABCD               00007 от 01/02/03 [v.21]");
 }
 
 TEST_F(ServiceData, CancelWritesNothing) {
@@ -144,7 +144,7 @@ TEST_F(ServiceData, CancelWritesNothing) {
   EXPECT_FALSE(ShowServiceData(ctx(), true, kDay));
   EXPECT_EQ(dialog.shown, 1);
   EXPECT_TRUE(test::LinesStartingWith(bench->LogSince(mark), "W ").empty());
-  EXPECT_EQ(ctx().UnitVersion, 17);
+  EXPECT_EQ(ctx().unit.version, 17);
 }
 
 TEST_F(ServiceData, TheGenerateButtonIssuesTheNextNumber) {
@@ -187,7 +187,7 @@ TEST_F(ServiceData, ADamagedLogStopsBeforeTheDialog) {
 
 TEST(ServiceDataLog, GenerateCreatesAMissingLog) {
   CalibBench bench;
-  bench.ctx.unit.sernumaddr = 200;
+  bench.ctx.desc.settings.sernumaddr = 200;
   ServiceFields fields;
   GenerateData(bench.ctx, fields, kDay);
   EXPECT_EQ(fields.serial, "114");

@@ -7,9 +7,10 @@
 
 #include "sim_process.h"
 #include "desc_test_support.h"
-#include "description/desc_select.h"
-#include "description/param_loader.h"
+#include "unit/desc_select.h"
+#include "unit/param_loader.h"
 #include "description/value_coding.h"
+#include "unit/value_io.h"
 
 namespace qdm {
 namespace {
@@ -18,24 +19,24 @@ class DemoTest : public ::testing::Test {
  protected:
   void SetUp() override {
     test::CopyDemoDescriptions(dir.Path());
-    ctx.programDir = dir.Path();
-    ctx.prompt = &prompt;
+    ctx.program.dir = dir.Path();
+    ctx.shell.prompt = &prompt;
   }
   void Connect(const std::vector<std::string>& args = {}) {
     sim = std::make_unique<test::SimProcess>(test::DemoModel(args));
     ASSERT_TRUE(test::OpenLink(ctx, *sim, 500));
-    ctx.DescFileName = SelectDescriptionFile(ctx);
-    LoadParams(ctx, ctx.DescFileName);
-    ctx.connected = true;
+    ctx.desc.fileName = SelectDescriptionFile(ctx);
+    LoadParams(ctx, ctx.desc.fileName);
+    ctx.unit.connected = true;
   }
   TParamItem& P(const char* name) {
-    TParamItem* p = ctx.params.FindParam(name);
+    TParamItem* p = ctx.desc.params.FindParam(name);
     if (!p) throw std::runtime_error(std::string("no parameter ") + name);
     return *p;
   }
   double Eval(int32_t index) {
-    ctx.parser->SetCurrentIndex(index);
-    return ctx.parser->Value();
+    ctx.desc.parser->SetCurrentIndex(index);
+    return ctx.desc.parser->Value();
   }
 
   test::TempDir dir;
@@ -46,11 +47,11 @@ class DemoTest : public ::testing::Test {
 
 TEST_F(DemoTest, EveryParameterReadsASensibleValue) {
   Connect();
-  EXPECT_EQ(ctx.DescFileName, dir / "qdm-demo.bin");
-  EXPECT_EQ(ctx.UnitVersion, 17);
+  EXPECT_EQ(ctx.desc.fileName, dir / "qdm-demo.bin");
+  EXPECT_EQ(ctx.unit.version, 17);
   EXPECT_TRUE(prompt.picks.empty());
   size_t scalars = 0, arrays = 0;
-  for (auto& p : ctx.params) {
+  for (auto& p : ctx.desc.params) {
     if (p->IsHeader()) continue;
     SCOPED_TRACE(p->Name);
     ASSERT_TRUE(p->Readable);
@@ -123,10 +124,10 @@ TEST_F(DemoTest, TwoCopiesAreWrittenAndTheSecondStandsIn) {
 
 TEST_F(DemoTest, AnOldFirmwareGetsTheOldDescription) {
   Connect({"--version", "5"});
-  EXPECT_EQ(ctx.DescFileName, dir / "qdm-demo-old.bin");
-  EXPECT_EQ(ctx.unit.sernumaddr, -1);
+  EXPECT_EQ(ctx.desc.fileName, dir / "qdm-demo-old.bin");
+  EXPECT_EQ(ctx.desc.settings.sernumaddr, -1);
   EXPECT_EQ(P("RUN_STATE").Kind, kMeters);
-  EXPECT_EQ(ctx.params.FindParam("FUEL_CURVE"), nullptr);
+  EXPECT_EQ(ctx.desc.params.FindParam("FUEL_CURVE"), nullptr);
   ASSERT_TRUE(ReadParamValue(ctx, P("IDLE_RPM")));
   EXPECT_EQ(P("IDLE_RPM").ValueText, "800");
 }

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "desc_test_support.h"
-#include "description/desc_select.h"
+#include "unit/desc_select.h"
 
 namespace qdm {
 namespace {
@@ -60,9 +60,9 @@ TEST_F(PackerTest, PackedFileIsSoundAndFitsItsVersions) {
   EXPECT_EQ(h.versionAddr, 1);  // passwordAddr
   EXPECT_EQ(h.versionOp, 7);    // VERSION_READ
   Context ctx;
-  ctx.fileOpen = true;
+  ctx.file.open = true;
   for (int32_t v : {17, 29, 30}) {
-    ctx.UnitVersion = v;
+    ctx.unit.version = v;
     EXPECT_EQ(CheckDescriptionFile(ctx, dir / "a.bin"), v <= 29) << v;
   }
 }

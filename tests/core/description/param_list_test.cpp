@@ -5,8 +5,9 @@
 #include <cmath>
 
 #include "desc_test_support.h"
-#include "description/param_loader.h"
+#include "unit/param_loader.h"
 #include "description/value_coding.h"
+#include "unit/value_io.h"
 #include "util/errors.h"
 
 namespace qdm {
@@ -81,15 +82,15 @@ TEST(ParamItem, SizesFollowLengthTimesCount) {
 // read "no value" from it, never freed memory.
 TEST(ParamList, ExpressionsOverARemovedParameterSeeNoValue) {
   Context ctx;
-  ctx.programIni = test::Doc("[CALCS]\nA=А$$1+2\nB=Б$$a*2\n");
+  ctx.program.ini = test::Doc("[CALCS]\nA=А$$1+2\nB=Б$$a*2\n");
   LoadParamsFromDocument(ctx, test::Doc(test::kSettings));
-  TParamItem& b = *ctx.params.FindParam("B");
-  ctx.fileOpen = true;
-  ReadParamValue(ctx, *ctx.params.FindParam("A"));
+  TParamItem& b = *ctx.desc.params.FindParam("B");
+  ctx.file.open = true;
+  ReadParamValue(ctx, *ctx.desc.params.FindParam("A"));
   ReadParamValue(ctx, b);
   EXPECT_EQ(b.Value, 6);
-  ctx.params.Remove(ctx.params.IndexOfParam("A"));
-  EXPECT_EQ(ctx.params.FindParam("A"), nullptr);
+  ctx.desc.params.Remove(ctx.desc.params.IndexOfParam("A"));
+  EXPECT_EQ(ctx.desc.params.FindParam("A"), nullptr);
   ReadParamValue(ctx, b);
   EXPECT_TRUE(std::isnan(b.Value));
 }

@@ -1,4 +1,5 @@
 #include "description/value_coding.h"
+#include "unit/value_io.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +7,7 @@
 
 #include "sim_process.h"
 #include "desc_test_support.h"
-#include "description/param_loader.h"
+#include "unit/param_loader.h"
 #include "util/errors.h"
 
 namespace qdm {
@@ -99,18 +100,18 @@ TEST(ValueText, KindNames) {
 class CodingTest : public ::testing::Test {
  protected:
   void Load(const std::string& body, char sep = '.') {
-    ctx.decimalSeparator = sep;
-    ctx.scratch = std::make_unique<IniDocument>();
-    ctx.fileOpen = true;
+    ctx.shell.decimalSeparator = sep;
+    ctx.file.scratch = std::make_unique<IniDocument>();
+    ctx.file.open = true;
     LoadParamsFromDocument(ctx, test::Doc(std::string(test::kSettings) + body));
   }
   TParamItem& P(const char* name) {
-    TParamItem* p = ctx.params.FindParam(name);
+    TParamItem* p = ctx.desc.params.FindParam(name);
     EXPECT_NE(p, nullptr) << name;
     return *p;
   }
-  void Store(int addr, int word) { ctx.scratch->WriteInteger("data_sheet", std::to_string(addr), word); }
-  std::string Stored(int addr) { return ctx.scratch->ReadString("data_sheet", std::to_string(addr), ""); }
+  void Store(int addr, int word) { ctx.file.scratch->WriteInteger("data_sheet", std::to_string(addr), word); }
+  std::string Stored(int addr) { return ctx.file.scratch->ReadString("data_sheet", std::to_string(addr), ""); }
   Context ctx;
 };
 
@@ -181,14 +182,14 @@ TEST_F(CodingTest, WritesStopAtNumbersWithoutAWord) {
   TParamItem& c = P("C");
   c.Data = {1, kNaN, 3};
   EXPECT_FALSE(WriteCopy(ctx, c, c.Addrs[0]));
-  EXPECT_FALSE(ctx.scratch->ValueExists("data_sheet", "10"));  // nothing half written
+  EXPECT_FALSE(ctx.file.scratch->ValueExists("data_sheet", "10"));  // nothing half written
   c.Data = {1, 2, 3};
   EXPECT_TRUE(WriteCopy(ctx, c, c.Addrs[0]));
   EXPECT_EQ(Stored(12), "3");
 }
 
 TEST_F(CodingTest, NoValueForUnreadableItemsAndFailingCalculations) {
-  ctx.programIni = test::Doc("[CALCS]\nBAD=Плохой$$nosuchparam*2\nGOOD=Хороший$$2.5*2\n");
+  ctx.program.ini = test::Doc("[CALCS]\nBAD=Плохой$$nosuchparam*2\nGOOD=Хороший$$2.5*2\n");
   Load("[Params]\nNR=Нечитаемый\n[NR]\naddr0=5\naddr0base=NOAREA\n");
   TParamItem& nr = P("NR");
   EXPECT_FALSE(nr.Readable);
@@ -204,13 +205,13 @@ TEST_F(CodingTest, NoValueForUnreadableItemsAndFailingCalculations) {
 TEST_F(CodingTest, NothingIsReadWithoutAUnitOrFile) {
   Load("[Params]\nA=А\n[A]\naddr0=5\naddr0base=FLASH\n");
   Store(5, 9);
-  ctx.fileOpen = false;
+  ctx.file.open = false;
   TParamItem& a = P("A");
   a.Value = 1;
   a.PrevValue = 0;
   for (bool connected : {false, true}) {
-    ctx.connected = connected;
-    ctx.LinkErrors = connected ? ctx.options.LOST_COUNT : 0;  // connected but lost
+    ctx.unit.connected = connected;
+    ctx.unit.linkErrors = connected ? ctx.options.LOST_COUNT : 0;  // connected but lost
     EXPECT_FALSE(ReadParamValue(ctx, a));
     EXPECT_EQ(a.Value, 1);
     EXPECT_EQ(a.PrevValue, 0);
@@ -231,7 +232,7 @@ TEST_F(CodingTest, ExpressionsOnlyForCalculatedParameters) {
   EXPECT_EQ(a.Addrs.size(), 1u);  // the memory copy stays
   EXPECT_EQ(GetExpression(ctx, a), "");
 
-  TParamItem& c = ctx.params.Add(kCalculated);
+  TParamItem& c = ctx.desc.params.Add(kCalculated);
   SetExpression(ctx, c, " a*2 ");
   ASSERT_EQ(c.Addrs.size(), 1u);
   EXPECT_EQ(GetExpression(ctx, c), "a*2");
@@ -246,15 +247,15 @@ TEST(CodingOverUnit, EveryArrayWordIsItsOwnRequest) {
   test::SimProcess sim;
   Context ctx;
   ASSERT_TRUE(test::OpenLink(ctx, sim, 300));
-  ctx.connected = true;
+  ctx.unit.connected = true;
   LoadParamsFromDocument(
       ctx, test::Doc(std::string(test::kSettings) +
                      "[Params]\nTBL=Таблица\n[TBL]\ntype=table\nitem_length=2\nitem_count=16\n"
                      "addr0=16\naddr0base=FLASH\n"));
-  TParamItem& t = *ctx.params.FindParam("TBL");
-  const uint64_t before = ctx.link.ExchangeCount();
+  TParamItem& t = *ctx.desc.params.FindParam("TBL");
+  const uint64_t before = ctx.unit.frames.ExchangeCount();
   ASSERT_TRUE(ReadParamValue(ctx, t));
-  EXPECT_EQ(ctx.link.ExchangeCount() - before, 32u);
+  EXPECT_EQ(ctx.unit.frames.ExchangeCount() - before, 32u);
   EXPECT_EQ(t.Data[0], 100);    // FLASH 16
   EXPECT_EQ(t.Data[1], 65535);  // FLASH $11
   EXPECT_EQ(t.Data[31], 0);     // never written

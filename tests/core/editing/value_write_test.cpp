@@ -8,10 +8,11 @@
 #include "error_of.h"
 #include "unit_fixture.h"
 #include "app/context.h"
-#include "app/file_mode.h"
-#include "description/param_loader.h"
+#include "unit/file_mode.h"
+#include "unit/param_loader.h"
 #include "description/value_coding.h"
-#include "link/connection.h"
+#include "unit/value_io.h"
+#include "unit/connection.h"
 #include "util/errors.h"
 
 namespace qdm {
@@ -29,11 +30,11 @@ struct ValueWriteTest : ::testing::Test {
 
   void SetUp() override {
     ASSERT_TRUE(test::StartLinkedUnit(ctx, sim));
-    for (auto& p : ctx.params)
+    for (auto& p : ctx.desc.params)
       if (p->Kind == kSettings && p->Readable) ReadParamValue(ctx, *p);
     logStart = sim->LogLines().size();
   }
-  TParamItem& Item(const char* name) { return *ctx.params.FindParam(name); }
+  TParamItem& Item(const char* name) { return *ctx.desc.params.FindParam(name); }
   // Lines the simulator logged since the set-up, writes only.
   std::vector<std::string> Writes() const {
     const std::vector<std::string> lines = sim->LogLines();
@@ -42,7 +43,7 @@ struct ValueWriteTest : ::testing::Test {
 };
 
 TEST_F(ValueWriteTest, AnUnchangedValueWritesNothingWhateverTheLink) {
-  ctx.connected = false;  // not even the link is checked
+  ctx.unit.connected = false;  // not even the link is checked
   EXPECT_EQ(ErrorOf([&] { SetValue(ctx, Item("LIMIT"), "42"); }), "");
   EXPECT_EQ(ErrorOf([&] { SetValue(ctx, Item("LIMIT"), "НЕТ ЗНАЧ!"); }), "")
       << "no value counts as equal to any number";
@@ -99,9 +100,9 @@ TEST_F(ValueWriteTest, RefusalsCarryTheirMessages) {
     const char* input;
     std::string error;
   } cases[] = {
-      {"not connected", [&] { ctx.connected = false; }, "LIMIT", "50",
+      {"not connected", [&] { ctx.unit.connected = false; }, "LIMIT", "50",
        "Ошибка связи с устройством"},
-      {"link lost", [&] { ctx.LinkErrors = ctx.options.LOST_COUNT; }, "LIMIT", "50",
+      {"link lost", [&] { ctx.unit.linkErrors = ctx.options.LOST_COUNT; }, "LIMIT", "50",
        "Ошибка связи с устройством"},
       {"not writable", [] {}, "RO", "9", "Значение параметра изменять нельзя"},
       {"no copy takes it", [&] { Item("UPPER").Addrs[0].WriteOp = 77; }, "UPPER", "4",
@@ -111,8 +112,8 @@ TEST_F(ValueWriteTest, RefusalsCarryTheirMessages) {
     SCOPED_TRACE(c.name);
     c.arrange();
     EXPECT_EQ(ErrorOf([&] { SetValue(ctx, Item(c.param), c.input); }), c.error);
-    ctx.connected = true;
-    ctx.LinkErrors = 0;
+    ctx.unit.connected = true;
+    ctx.unit.linkErrors = 0;
   }
   const std::string bad = ErrorOf([&] { SetValue(ctx, Item("LIMIT"), "abc"); });
   EXPECT_EQ(bad.front(), '\'');
@@ -169,22 +170,22 @@ TEST(ValueWriteFileMode, AChangeIsStoredIntoTheOpenFileWithoutALink) {
   test::TempDir dir;
   Context ctx;
   test::Recorders rec{ctx};
-  ctx.workDir = dir.Path();
+  ctx.file.workDir = dir.Path();
   SetFileOpen(ctx, true);
-  ASSERT_TRUE(ctx.scratch);
-  ctx.scratch->WriteInteger("DATA_SHEET", "16", 42);
+  ASSERT_TRUE(ctx.file.scratch);
+  ctx.file.scratch->WriteInteger("DATA_SHEET", "16", 42);
   IniDocument doc;
   doc.LoadFromUtf8(test::kDescription);
   LoadParamsFromDocument(ctx, std::move(doc));
-  TParamItem& limit = *ctx.params.FindParam("LIMIT");
+  TParamItem& limit = *ctx.desc.params.FindParam("LIMIT");
   ASSERT_TRUE(ReadParamValue(ctx, limit));
-  ASSERT_FALSE(ctx.connected);
+  ASSERT_FALSE(ctx.unit.connected);
 
   SetValue(ctx, limit, "55");
-  EXPECT_EQ(ctx.scratch->ReadInteger("data_sheet", "16", -1), 55);
+  EXPECT_EQ(ctx.file.scratch->ReadInteger("data_sheet", "16", -1), 55);
   EXPECT_EQ(limit.ValueText, "55");
   EXPECT_THROW(SetValue(ctx, limit, "101"), EError);
-  EXPECT_EQ(ctx.scratch->ReadInteger("data_sheet", "16", -1), 55);
+  EXPECT_EQ(ctx.file.scratch->ReadInteger("data_sheet", "16", -1), 55);
 }
 
 }  // namespace

@@ -6,8 +6,9 @@
 
 #include "app/context.h"
 #include "description/param_item.h"
-#include "description/param_loader.h"
+#include "unit/param_loader.h"
 #include "description/value_coding.h"
+#include "unit/value_io.h"
 #include "expr/expression_parser.h"
 #include "error_of.h"
 #include "unit_fixture.h"
@@ -24,11 +25,11 @@ struct CalcTest : ::testing::Test {
   double v = 0;
 
   void SetUp() override {
-    ctx.connected = true;
+    ctx.unit.connected = true;
     IniDocument doc;
     doc.LoadFromUtf8(test::kBareDescription);
     LoadParamsFromDocument(ctx, std::move(doc));
-    ctx.parser->DefineVariable("v", &v);
+    ctx.desc.parser->DefineVariable("v", &v);
   }
 };
 
@@ -60,9 +61,9 @@ TEST_F(CalcTest, TheDialogChecksRunInTheirOrder) {
   }
   // Changing a parameter keeps its own name.
   std::string n = "speed2", cap = "С", e = "v";
-  TParamItem* self = ctx.params.FindParam("SPEED2");
+  TParamItem* self = ctx.desc.params.FindParam("SPEED2");
   EXPECT_NO_THROW(CheckCalculatedInput(ctx, n, cap, e, self));
-  ctx.parser.reset();
+  ctx.desc.parser.reset();
   EXPECT_EQ(ErrorOf([&] { CheckCalculatedInput(ctx, n, cap, e, nullptr); }),
             "Не назначен список параметров");
 }
@@ -76,16 +77,16 @@ TEST_F(CalcTest, AnUndefinedNameIsReportedByTheSyntaxCheck) {
 
 TEST_F(CalcTest, AFailedAddOrChangeLeavesTheListAsItWas) {
   EXPECT_THROW(AddCalculated(ctx, "BAD", "Плохой", "v+*("), EParserException);
-  EXPECT_EQ(ctx.params.Count(), 0u);
-  EXPECT_EQ(ctx.params.FindParam("BAD"), nullptr);
+  EXPECT_EQ(ctx.desc.params.Count(), 0u);
+  EXPECT_EQ(ctx.desc.params.FindParam("BAD"), nullptr);
 
   TParamItem& a = AddCalculated(ctx, "A", "Первый", "v+1");
   EXPECT_THROW(ChangeCalculated(ctx, a, "B", "Второй", "v+*("), EParserException);
   EXPECT_EQ(a.Name, "A");
   EXPECT_EQ(a.Caption, "Первый");
   EXPECT_EQ(GetExpression(ctx, a), "v+1");
-  EXPECT_EQ(ctx.params.FindParam("A"), &a);
-  EXPECT_EQ(ctx.params.FindParam("B"), nullptr);
+  EXPECT_EQ(ctx.desc.params.FindParam("A"), &a);
+  EXPECT_EQ(ctx.desc.params.FindParam("B"), nullptr);
   EXPECT_EQ(CalcListLine(ctx, a), "Первый=v+1");
 }
 
@@ -119,8 +120,8 @@ TEST_F(CalcTest, ADeletedParameterIsNeverReadThroughAnOldBinding) {
   ASSERT_EQ(d.Value, 3);
   ASSERT_EQ(dp.Value, 2);
 
-  DeleteCalculated(ctx, *ctx.params.FindParam("C"));
-  EXPECT_EQ(ctx.params.FindParam("C"), nullptr);
+  DeleteCalculated(ctx, *ctx.desc.params.FindParam("C"));
+  EXPECT_EQ(ctx.desc.params.FindParam("C"), nullptr);
   EvaluateCalculated(ctx);
   EXPECT_TRUE(std::isnan(d.Value));
   EXPECT_TRUE(std::isnan(dp.Value));
@@ -128,7 +129,7 @@ TEST_F(CalcTest, ADeletedParameterIsNeverReadThroughAnOldBinding) {
   // Made again under the same name, it is what the old expressions read.
   TParamItem& c2 = AddCalculated(ctx, "c", "Снова", "v*10");
   EXPECT_EQ(c2.Caption, "Снова");
-  EXPECT_EQ(ctx.params.FindParam("C"), &c2);
+  EXPECT_EQ(ctx.desc.params.FindParam("C"), &c2);
   // It now stands last: the others see its value one evaluation late.
   for (int i = 0; i < 3; ++i) EvaluateCalculated(ctx);
   EXPECT_EQ(d.Value, 11);
@@ -138,10 +139,10 @@ TEST_F(CalcTest, ADeletedParameterIsNeverReadThroughAnOldBinding) {
 TEST_F(CalcTest, NoEvaluationWhileTheLinkIsLost) {
   TParamItem& a = AddCalculated(ctx, "A", "A", "v");
   v = 4;
-  ctx.LinkErrors = ctx.options.LOST_COUNT;
+  ctx.unit.linkErrors = ctx.options.LOST_COUNT;
   EvaluateCalculated(ctx);
   EXPECT_TRUE(std::isnan(a.Value));
-  ctx.LinkErrors = 0;
+  ctx.unit.linkErrors = 0;
   EvaluateCalculated(ctx);
   EXPECT_EQ(a.Value, 4);
 }
@@ -150,40 +151,40 @@ TEST_F(CalcTest, NoEvaluationWhileTheLinkIsLost) {
 TEST(CalcStorage, StoredLinesLoadAndSaveInFileNotation) {
   Context ctx;
   test::Recorders rec{ctx};
-  ctx.decimalSeparator = ',';
-  ctx.programIni.LoadFromUtf8("[CALCS]\nK=Коэффициент$$max(1.5,2)*2\n");
+  ctx.shell.decimalSeparator = ',';
+  ctx.program.ini.LoadFromUtf8("[CALCS]\nK=Коэффициент$$max(1.5,2)*2\n");
   IniDocument doc;
   doc.LoadFromUtf8(test::kDescription);
   LoadParamsFromDocument(ctx, std::move(doc));
-  TParamItem* k = ctx.params.FindParam("K");
+  TParamItem* k = ctx.desc.params.FindParam("K");
   ASSERT_NE(k, nullptr);
   EXPECT_EQ(k->Kind, kCalculated);
   EXPECT_EQ(k->Caption, "Коэффициент");
   EXPECT_EQ(GetExpression(ctx, *k), "max(1,5;2)*2");
   EXPECT_TRUE(k->Readable);
-  ctx.fileOpen = true;  // evaluation is allowed without a unit
+  ctx.file.open = true;  // evaluation is allowed without a unit
   EvaluateCalculated(ctx);
   EXPECT_EQ(k->Value, 4);
 
   AddCalculated(ctx, "L", "Эль", "K/2,5");
-  ctx.DisplaySetsChanged = true;
+  ctx.desc.displaySetsChanged = true;
   ClearParams(ctx, true);
-  EXPECT_EQ(ctx.programIni.ReadString("CALCS", "K", ""), "Коэффициент$$max(1.5,2)*2");
-  EXPECT_EQ(ctx.programIni.ReadString("CALCS", "L", ""), "Эль$$K/2.5");
+  EXPECT_EQ(ctx.program.ini.ReadString("CALCS", "K", ""), "Коэффициент$$max(1.5,2)*2");
+  EXPECT_EQ(ctx.program.ini.ReadString("CALCS", "L", ""), "Эль$$K/2.5");
 }
 
 TEST(CalcStorage, ALineMayNameAParameterOfALaterLine) {
   Context ctx;
   test::Recorders rec{ctx};
-  ctx.fileOpen = true;
-  ctx.programIni.LoadFromUtf8("[CALCS]\nA=Раньше$$B+1\nB=Позже$$2\n");
+  ctx.file.open = true;
+  ctx.program.ini.LoadFromUtf8("[CALCS]\nA=Раньше$$B+1\nB=Позже$$2\n");
   IniDocument doc;
   doc.LoadFromUtf8(test::kBareDescription);
   LoadParamsFromDocument(ctx, std::move(doc));
   EvaluateCalculated(ctx);
-  EXPECT_TRUE(std::isnan(ctx.params.FindParam("A")->Value)) << "B has no value yet";
+  EXPECT_TRUE(std::isnan(ctx.desc.params.FindParam("A")->Value)) << "B has no value yet";
   EvaluateCalculated(ctx);
-  EXPECT_EQ(ctx.params.FindParam("A")->Value, 3) << "the previous evaluation's B";
+  EXPECT_EQ(ctx.desc.params.FindParam("A")->Value, 3) << "the previous evaluation's B";
 }
 
 }  // namespace

@@ -9,8 +9,8 @@
 #include "description/param_item.h"
 #include "expr/expression_parser.h"
 #include "fake_views.h"
-#include "description/param_loader.h"
-#include "link/connection.h"
+#include "unit/param_loader.h"
+#include "unit/connection.h"
 #include "sim_process.h"
 #include "monitor/calculated_params.h"
 #include "unit_fixture.h"
@@ -30,13 +30,13 @@ struct TickTest : ::testing::Test {
   double v = 0, cond = 0;
 
   void SetUp() override {
-    ctx.connected = true;
-    ctx.LinkErrors = 0;
+    ctx.unit.connected = true;
+    ctx.unit.linkErrors = 0;
     IniDocument doc;
     doc.LoadFromUtf8(test::kBareDescription);
     LoadParamsFromDocument(ctx, std::move(doc));
-    ctx.parser->DefineVariable("v", &v);
-    ctx.parser->DefineVariable("cond", &cond);
+    ctx.desc.parser->DefineVariable("v", &v);
+    ctx.desc.parser->DefineVariable("cond", &cond);
   }
   TParamItem& Calc(const std::string& name, const std::string& expr) {
     return AddCalculated(ctx, name, name, expr);
@@ -95,17 +95,17 @@ TEST_F(TickTest, PausedStatisticsAndStoppedGraphsTakeNothing) {
   TParamItem& item = Calc("VAL", "v");
   item.AddDisplay(&grid, 0);
   graph.curves.push_back({&item.AddDisplay(&graph, 0), {}});
-  ctx.StatPauseCount = 2;  // counters, not flags: one release is not enough
-  ctx.GraphsStopCount = 2;
+  ctx.display.statPauseCount = 2;  // counters, not flags: one release is not enough
+  ctx.display.graphsStopCount = 2;
   v = 5;
   PollTick(ctx);
-  ctx.StatPauseCount = 1;
-  ctx.GraphsStopCount = 1;
+  ctx.display.statPauseCount = 1;
+  ctx.display.graphsStopCount = 1;
   PollTick(ctx);
   EXPECT_EQ(grid.rows[1][0], "");
   EXPECT_TRUE(graph.curves[0].points.empty());
-  ctx.StatPauseCount = 0;
-  ctx.GraphsStopCount = 0;
+  ctx.display.statPauseCount = 0;
+  ctx.display.graphsStopCount = 0;
   PollTick(ctx);
   EXPECT_EQ(grid.rows[1][0], "5");
   EXPECT_EQ(graph.curves[0].points.size(), 1u);
@@ -143,7 +143,7 @@ TEST_F(TickTest, GraphPointsFollowTheNominalPeriodAndTheStateColour) {
   TParamDispItem& disp = item.AddDisplay(&graph, 0);
   disp.StateExpr = "cond";
   graph.curves.push_back({&disp, {}});
-  ctx.GraphTime = 12;
+  ctx.display.graphTime = 12;
 
   v = 3;
   cond = 0;
@@ -151,7 +151,7 @@ TEST_F(TickTest, GraphPointsFollowTheNominalPeriodAndTheStateColour) {
   ASSERT_EQ(graph.curves[0].points.size(), 1u);
   EXPECT_DOUBLE_EQ(graph.curves[0].points[0].x, 12.2);
   EXPECT_EQ(graph.curves[0].points[0].colour, disp.Color);
-  EXPECT_DOUBLE_EQ(ctx.GraphTime, 12.2);
+  EXPECT_DOUBLE_EQ(ctx.display.graphTime, 12.2);
   // Past the axis end: the axis keeps its span and moves on to the point.
   EXPECT_DOUBLE_EQ(graph.axisLo, 12.2);
   EXPECT_DOUBLE_EQ(graph.axisHi, 22.2);
@@ -215,14 +215,14 @@ TEST_F(TickTest, TheTimerIsOffDuringTheTickAndFollowsTheConnection) {
 
   // A disconnect among the events processed at the end leaves it off.
   rec.timer.history.clear();
-  rec.view.onEvents = [&] { ctx.connected = false; };
+  rec.view.onEvents = [&] { ctx.unit.connected = false; };
   PollTick(ctx);
   EXPECT_EQ(rec.timer.history, (std::vector<bool>{false, false}));
   EXPECT_EQ(PollTick(ctx), TickResult::Idle);
 
   // While the window is being destroyed a tick touches nothing.
   rec.timer.history.clear();
-  ctx.closing = true;
+  ctx.display.closing = true;
   EXPECT_EQ(PollTick(ctx), TickResult::Closing);
   EXPECT_TRUE(rec.timer.history.empty());
 }
@@ -266,7 +266,7 @@ TEST_F(LinkedTickTest, FailedReadsSpreadOverTicksStillMakeTheLinkLost) {
   const int expected[] = {0, 0, 1, 1, 2, 2, 2};
   for (int t = 0; t < 7; ++t) {
     EXPECT_EQ(PollTick(ctx), TickResult::Done) << "tick " << t + 1;
-    EXPECT_EQ(ctx.LinkErrors, expected[t]) << "tick " << t + 1;
+    EXPECT_EQ(ctx.unit.linkErrors, expected[t]) << "tick " << t + 1;
   }
   EXPECT_EQ(rec.view.last.lamp, kLampGreen);
   // Request 15, the first read of tick 8, is the third failure.
@@ -284,30 +284,30 @@ TEST_F(LinkedTickTest, RecoveryDeclaresTheLinkSoundAndReReadsTheCalibrations) {
   Start({"--silence-after", "2", "--silence-for", "3"});
   EXPECT_EQ(PollTick(ctx), TickResult::Done);
   EXPECT_EQ(PollTick(ctx), TickResult::Done);
-  EXPECT_EQ(ctx.LinkErrors, 2);
+  EXPECT_EQ(ctx.unit.linkErrors, 2);
   EXPECT_EQ(PollTick(ctx), TickResult::Abandoned);
   ASSERT_TRUE(ctx.LinkLost());
   EXPECT_EQ(views.grid.writes, 0);
 
   EXPECT_EQ(PollTick(ctx), TickResult::Done);
-  EXPECT_EQ(ctx.LinkErrors, 0);
+  EXPECT_EQ(ctx.unit.linkErrors, 0);
   EXPECT_EQ(rec.view.last.lamp, kLampGreen);
   EXPECT_EQ(rec.view.last.stateText, "");
   // Every shown settings parameter was read again and its cell rewritten.
   EXPECT_EQ(views.grid.cells[1], "42");
   EXPECT_EQ(views.grid.cells[3], "ON");
   EXPECT_EQ(views.grid.writes, 7);
-  EXPECT_EQ(ctx.params.FindParam("SPEED")->ValueText, "123.4");
+  EXPECT_EQ(ctx.desc.params.FindParam("SPEED")->ValueText, "123.4");
 }
 
 TEST_F(LinkedTickTest, AnotherUnitKeepsTheLinkLostWithoutCountingAFailure) {
   Start({});
-  ctx.UnitVersion = 11;  // the simulator answers 17
+  ctx.unit.version = 11;  // the simulator answers 17
   SetLinkErrors(ctx, 3);
   const size_t before = sim->LogLines().size();
   EXPECT_EQ(PollTick(ctx), TickResult::Idle);
   EXPECT_EQ(rec.view.last.stateText, "Подключен другой блок!");
-  EXPECT_EQ(ctx.LinkErrors, 3);
+  EXPECT_EQ(ctx.unit.linkErrors, 3);
   EXPECT_EQ(sim->LogLines().size(), before + 1) << "one version read only";
 }
 

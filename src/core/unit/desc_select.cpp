@@ -1,10 +1,10 @@
-#include "description/desc_select.h"
+#include "unit/desc_select.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <vector>
 
-#include "app/context.h"
+#include "unit/unit_session.h"
 #include "description/desc_container.h"
 #include "util/atomic_file.h"
 #include "util/cp1251.h"
@@ -37,7 +37,7 @@ std::vector<std::string> FilesWithExtension(const std::string& dir, const char* 
 
 }  // namespace
 
-bool CheckDescriptionFile(Context& ctx, const std::string& path) {
+bool CheckDescriptionFile(UnitSession& ctx, const std::string& path) {
   int32_t minVersion, maxVersion, versionAddr, versionOp;
   if (IsBinContainerName(path)) {
     std::string bytes;
@@ -50,40 +50,40 @@ bool CheckDescriptionFile(Context& ctx, const std::string& path) {
     versionOp = h.versionOp;
   } else {
     IniDocument doc;
-    if (!doc.LoadFromFile(path) || !ReadUnitSettings(doc, ctx.unit)) return false;
-    minVersion = ctx.unit.MinVersion;
-    maxVersion = ctx.unit.MaxVersion;
-    versionAddr = ctx.unit.passwordAddr;
-    versionOp = ctx.unit.VERSION_READ;
+    if (!doc.LoadFromFile(path) || !ReadUnitSettings(doc, ctx.desc.settings)) return false;
+    minVersion = ctx.desc.settings.MinVersion;
+    maxVersion = ctx.desc.settings.MaxVersion;
+    versionAddr = ctx.desc.settings.passwordAddr;
+    versionOp = ctx.desc.settings.VERSION_READ;
   }
   if (versionOp < 1 || versionAddr < 1) return true;  // fits every unit
-  if (!ctx.fileOpen && !ctx.link.ReadVersionWord(versionOp, versionAddr, &ctx.UnitVersion))
+  if (!ctx.file.open && !ctx.unit.frames.ReadVersionWord(versionOp, versionAddr, &ctx.unit.version))
     throw ENoAnswer("Устройство не обнаружено");
-  const int32_t v = ctx.UnitVersion;
+  const int32_t v = ctx.unit.version;
   return (minVersion >= 0 || maxVersion >= 0) && (minVersion < 0 || minVersion <= v) &&
          (maxVersion < 0 || maxVersion >= v);
 }
 
-std::string SelectDescriptionFile(Context& ctx) {
-  std::string dir = ctx.programDir.empty() ? std::string("./") : ctx.programDir;
+std::string SelectDescriptionFile(UnitSession& ctx) {
+  std::string dir = ctx.program.dir.empty() ? std::string("./") : ctx.program.dir;
   if (dir.back() != '/') dir += '/';
   std::vector<std::string> candidates;
   for (const std::string& name : FilesWithExtension(dir, ".bin"))
     if (CheckDescriptionFile(ctx, dir + name)) candidates.push_back(name);
-  if (ctx.keyboard->Current().All())
+  if (ctx.shell.keyboard->Current().All())
     for (const std::string& name : FilesWithExtension(dir, ".ini"))
       if (CheckDescriptionFile(ctx, dir + name)) candidates.push_back(name);
 
   if (candidates.empty()) {
-    if (ctx.UnitVersion >= 0)
+    if (ctx.unit.version >= 0)
       throw EError(Format("Отсуствует файл настройки соединения\r\nдля версии Вашего "
                           "блока.\r\nВерсия Вашего блока %d",
-                          ctx.UnitVersion));
+                          ctx.unit.version));
     throw EError("Отсуствует файл настройки соединения");
   }
   if (candidates.size() == 1) return dir + candidates.front();
   std::string chosen;
-  if (!ctx.prompt->PickName(kChooseDescCaption, candidates, false, chosen)) throw EAbort();
+  if (!ctx.shell.prompt->PickName(kChooseDescCaption, candidates, false, chosen)) throw EAbort();
   chosen = Trim(chosen);
   if (std::find(candidates.begin(), candidates.end(), chosen) == candidates.end()) throw EAbort();
   return dir + chosen;

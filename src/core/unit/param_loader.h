@@ -15,28 +15,29 @@
 
 #include <string>
 
+#include "shell/program_files.h"
+
 namespace qdm {
 
-class Context;
+class UnitSession;
 class IniDocument;
 class TParamItem;
 
-inline constexpr const char* kProgramIniName = "qdm_gph.ini";
 
 // Throws EError when the file cannot be read or its settings section lacks a
 // required key, and the evaluator's EParserException when an expression does
 // not compile; the list is then left empty.
-void LoadParams(Context& ctx, const std::string& path);
-// The same from a document already in memory (kept as ctx.description).
-void LoadParamsFromDocument(Context& ctx, IniDocument doc);
+void LoadParams(UnitSession& ctx, const std::string& path);
+// The same from a document already in memory (kept as ctx.desc.document).
+void LoadParamsFromDocument(UnitSession& ctx, IniDocument doc);
 
-void ClearParams(Context& ctx, bool keepChoice);
+void ClearParams(UnitSession& ctx, bool keepChoice);
 
 // Readable/Writable from the copies (or the expression of a calculated
 // parameter), then RegisterVariable.
-void FinishItem(Context& ctx, TParamItem& item);
+void FinishItem(UnitSession& ctx, TParamItem& item);
 // Binds a readable, named item's Value to an evaluator variable of its name.
-void RegisterVariable(Context& ctx, TParamItem& item);
+void RegisterVariable(UnitSession& ctx, TParamItem& item);
 
 // Expression text of a description or of "qdm_gph.ini" ("." decimal point, ","
 // between arguments) in the evaluator's notation, and back.

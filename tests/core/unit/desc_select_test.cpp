@@ -1,4 +1,4 @@
-#include "description/desc_select.h"
+#include "unit/desc_select.h"
 
 #include <gtest/gtest.h>
 
@@ -16,14 +16,14 @@ using test::WriteBin;
 class SelectTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ctx.programDir = dir.Path();
-    ctx.prompt = &prompt;
-    ctx.keyboard = &keyboard;
+    ctx.program.dir = dir.Path();
+    ctx.shell.prompt = &prompt;
+    ctx.shell.keyboard = &keyboard;
   }
   // File mode: the version comes from the calibration file, no exchange.
   void FileVersion(int32_t v) {
-    ctx.fileOpen = true;
-    ctx.UnitVersion = v;
+    ctx.file.open = true;
+    ctx.unit.version = v;
   }
   std::string Select() { return SelectDescriptionFile(ctx); }
 
@@ -174,8 +174,8 @@ TEST_F(SelectTest, CheckingAnIniFileSetsTheUnitSettings) {
   FileVersion(3);
   WriteFileAtomic(dir / "x.ini", std::string(test::kSettings) + "MinVersion=1\nMaxVersion=16\n");
   EXPECT_TRUE(CheckDescriptionFile(ctx, dir / "x.ini"));
-  EXPECT_EQ(ctx.unit.MaxVersion, 16);
-  EXPECT_EQ(ctx.unit.RAM_WRITE, 4);
+  EXPECT_EQ(ctx.desc.settings.MaxVersion, 16);
+  EXPECT_EQ(ctx.desc.settings.RAM_WRITE, 4);
   WriteFileAtomic(dir / "bad.ini", "[settings]\nMinVersion=1\n");  // no passwordAddr
   EXPECT_FALSE(CheckDescriptionFile(ctx, dir / "bad.ini"));
 }
@@ -203,10 +203,10 @@ TEST_F(SelectOverUnitTest, TheUnitsVersionChoosesTheFile) {
     test::SimProcess sim({.args = c.args});
     Open(sim);
     EXPECT_EQ(Select(), dir / c.file);
-    EXPECT_EQ(ctx.UnitVersion, c.version);
+    EXPECT_EQ(ctx.unit.version, c.version);
     EXPECT_TRUE(prompt.picks.empty());
     EXPECT_EQ(sim.WaitForLogLines(2).size(), 2u);  // one version read per file
-    ctx.port.CloseComPort();
+    ctx.unit.port.CloseComPort();
   }
 }
 

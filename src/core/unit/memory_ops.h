@@ -15,7 +15,7 @@
 
 namespace qdm {
 
-class Context;
+class UnitSession;
 
 enum class Access { Read, Write };
 
@@ -25,22 +25,22 @@ inline constexpr const char* kDataSheet = "data_sheet";
 // FLASH, RAM and EEPROM come from the unit settings; any other name (and any
 // of the three left undefined there) from key AREA_READ / AREA_WRITE of the
 // description's settings section.
-int32_t AreaOpCode(const Context& ctx, std::string_view area, Access direction);
+int32_t AreaOpCode(const UnitSession& ctx, std::string_view area, Access direction);
 
 // One word. Over the link: Exchange(op, address, 0) and the answer's word
 // (0..65535). In file mode: the integer under the decimal address in
 // "data_sheet" (a value that is no number reads as 0; a missing key fails).
 // A negative op-code fails at once in both modes.
-bool ReadWord(Context& ctx, int32_t opCode, int32_t address, int32_t& word);
+bool ReadWord(UnitSession& ctx, int32_t opCode, int32_t address, int32_t& word);
 
 // Over the link: Exchange(op, address, low 16 bits of value), true when
 // answered. In file mode: stores the word (the low 16 bits, 0..65535) under
 // the address, which always succeeds.
-bool WriteWord(Context& ctx, int32_t opCode, int32_t address, int32_t value);
+bool WriteWord(UnitSession& ctx, int32_t opCode, int32_t address, int32_t value);
 
 // Stores a version number into the unit's version word after its FLASH was
 // rewritten; only over the link and only when VERSION_WRITE is defined. The
 // answer is not examined.
-void WriteAccessWord(Context& ctx, int32_t value);
+void WriteAccessWord(UnitSession& ctx, int32_t value);
 
 }  // namespace qdm

@@ -1,12 +1,13 @@
-#include "description/param_loader.h"
+#include "unit/param_loader.h"
 
 #include <unordered_set>
 
-#include "app/context.h"
+#include "unit/unit_session.h"
 #include "description/desc_container.h"
 #include "description/param_views.h"
 #include "description/value_coding.h"
-#include "link/memory_ops.h"
+#include "unit/value_io.h"
+#include "unit/memory_ops.h"
 #include "util/cp1251.h"
 #include "util/errors.h"
 #include "util/text.h"
@@ -43,20 +44,20 @@ void Pred(TEvalRecord& rec) {
 
 class Loader {
  public:
-  explicit Loader(Context& ctx) : ctx_(ctx), doc_(ctx.description), sep_(ctx.decimalSeparator) {}
+  explicit Loader(UnitSession& ctx) : ctx_(ctx), doc_(ctx.desc.document), sep_(ctx.shell.decimalSeparator) {}
 
   void LoadClass(const char* section, uint8_t kind) {
     const std::vector<IniLine>* lines = doc_.Lines(section);
     if (!lines) return;
     for (const IniLine& line : *lines) {
       if (!line.hasEquals || line.key.empty()) continue;
-      TParamItem& item = ctx_.params.Add(kind);
+      TParamItem& item = ctx_.desc.params.Add(kind);
       if (line.key[0] == '*') {
         item.Caption = line.key;
       } else {
         item.Name = line.key;
         item.Caption = line.value;
-        ctx_.params.IndexName(item);
+        ctx_.desc.params.IndexName(item);
         ReadDefinition(item);
       }
       FinishItem(ctx_, item);
@@ -79,7 +80,7 @@ class Loader {
   int32_t Compile(const std::string& fileText) {
     const std::string t = Trim(fileText);
     if (t.empty()) return -1;
-    return ctx_.parser->AddExpression(FileToExprNotation(t, sep_));
+    return ctx_.desc.parser->AddExpression(FileToExprNotation(t, sep_));
   }
 
   // "lo;hi": split before the notation change, so "," inside either side is
@@ -139,7 +140,7 @@ class Loader {
     }
   }
 
-  Context& ctx_;
+  UnitSession& ctx_;
   const IniDocument& doc_;
   char sep_;
 };
@@ -152,18 +153,18 @@ std::unordered_set<std::string> ChoiceNames(const IniDocument& ini, const char* 
 
 // Steps 10-13 of a load: the user's calculated parameters, then which
 // parameters the meters grid and the gauges show.
-void LoadUserChoice(Context& ctx) {
-  const IniDocument& ini = ctx.programIni;
+void LoadUserChoice(UnitSession& ctx) {
+  const IniDocument& ini = ctx.program.ini;
   if (const std::vector<IniLine>* lines = ini.Lines(kCalcs)) {
     for (const IniLine& line : *lines) {
       if (!line.hasEquals || line.key.empty()) continue;
-      TParamItem& item = ctx.params.Add(kCalculated);
+      TParamItem& item = ctx.desc.params.Add(kCalculated);
       item.Name = line.key;
-      ctx.params.IndexName(item);
+      ctx.desc.params.IndexName(item);
       const size_t p = line.value.find("$$");
       item.Caption = line.value.substr(0, p);
       if (p != std::string::npos)
-        SetExpression(ctx, item, FileToExprNotation(line.value.substr(p + 2), ctx.decimalSeparator));
+        SetExpression(ctx, item, FileToExprNotation(line.value.substr(p + 2), ctx.shell.decimalSeparator));
       FinishItem(ctx, item);
     }
   }
@@ -174,41 +175,41 @@ void LoadUserChoice(Context& ctx) {
   };
   const auto meters = ChoiceNames(ini, kMetersChoice);
   IDisplayControl* grid = views.MeterGrid();
-  for (auto& p : ctx.params)
+  for (auto& p : ctx.desc.params)
     if (live(*p) && (meters.empty() || meters.count(UpperCase(p->Name))))
       p->AddDisplay(grid, DisplayKind::MeterGrid, -1);
-  views.BuildMeterGrid(ctx.params);
+  views.BuildMeterGrid(ctx.desc.params);
 
   const auto gauges = ChoiceNames(ini, kGaugesChoice);
   IDisplayControl* box = views.GaugeBox();
-  for (auto& p : ctx.params)
+  for (auto& p : ctx.desc.params)
     if (live(*p) && gauges.count(UpperCase(p->Name)))
       p->AddDisplay(box, DisplayKind::GaugeBox, -1);
-  views.BuildGauges(ctx.params);
+  views.BuildGauges(ctx.desc.params);
 }
 
-void SaveUserChoice(Context& ctx) {
-  IniDocument& ini = ctx.programIni;
+void SaveUserChoice(UnitSession& ctx) {
+  IniDocument& ini = ctx.program.ini;
   ini.EraseSection(kCalcs);
   ini.EraseSection(kMetersChoice);
   ini.EraseSection(kGaugesChoice);
   IDisplayControl* grid = ctx.views->MeterGrid();
   IDisplayControl* box = ctx.views->GaugeBox();
-  for (const auto& p : ctx.params)
+  for (const auto& p : ctx.desc.params)
     if (p->Kind == kCalculated && !p->Name.empty())
       ini.WriteString(kCalcs, p->Name,
                       p->Caption + "$$" +
-                          ExprToFileNotation(GetExpression(ctx, *p), ctx.decimalSeparator));
-  for (const auto& p : ctx.params)
+                          ExprToFileNotation(GetExpression(ctx, *p), ctx.shell.decimalSeparator));
+  for (const auto& p : ctx.desc.params)
     if (!p->Name.empty() && p->ShownIn(DisplayKind::MeterGrid, grid))
       ini.WriteString(kMetersChoice, p->Name, "0");
-  for (const auto& p : ctx.params)
+  for (const auto& p : ctx.desc.params)
     if (!p->Name.empty() && p->ShownIn(DisplayKind::GaugeBox, box))
       ini.WriteString(kGaugesChoice, p->Name, "0");
   if (ini.FileName().empty()) return;
   std::string error;
   if (!ini.Save(&error))
-    ctx.prompt->ShowMessage(Format("Ошибка записи файла %s\r\n%s", ini.FileName().c_str(),
+    ctx.shell.prompt->ShowMessage(Format("Ошибка записи файла %s\r\n%s", ini.FileName().c_str(),
                                    error.c_str()),
                             MessageKind::Error);
 }
@@ -227,9 +228,9 @@ std::string ExprToFileNotation(const std::string& text, char decimalSeparator) {
   return ReplaceAll(s, ";", ",");
 }
 
-void RegisterVariable(Context& ctx, TParamItem& item) { FinishItem(ctx, item); }
+void RegisterVariable(UnitSession& ctx, TParamItem& item) { FinishItem(ctx, item); }
 
-void FinishItem(Context& ctx, TParamItem& item) {
+void FinishItem(UnitSession& ctx, TParamItem& item) {
   item.Readable = item.Writable = false;
   if (item.Kind >= kSettings && item.Kind <= kMeters && !item.Name.empty()) {
     for (const TAddrItem& a : item.Addrs) {
@@ -240,12 +241,12 @@ void FinishItem(Context& ctx, TParamItem& item) {
     item.Readable = !item.Addrs.empty() && item.Addrs[0].Addr >= 0 &&
                     !GetExpression(ctx, item).empty();
   }
-  if (item.Readable && !item.Name.empty() && ctx.parser &&
-      ctx.parser->DefineVariable(LowerCase(item.Name), &item.Value))
-    ctx.params.RegisterValueCell(item);
+  if (item.Readable && !item.Name.empty() && ctx.desc.parser &&
+      ctx.desc.parser->DefineVariable(LowerCase(item.Name), &item.Value))
+    ctx.desc.params.RegisterValueCell(item);
 }
 
-void LoadParams(Context& ctx, const std::string& path) {
+void LoadParams(UnitSession& ctx, const std::string& path) {
   IniDocument doc;
   std::string error;
   if (!LoadDescriptionDocument(path, doc, &error))
@@ -253,39 +254,39 @@ void LoadParams(Context& ctx, const std::string& path) {
   LoadParamsFromDocument(ctx, std::move(doc));
 }
 
-void LoadParamsFromDocument(Context& ctx, IniDocument doc) {
+void LoadParamsFromDocument(UnitSession& ctx, IniDocument doc) {
   ClearParams(ctx, false);
   try {
-    ctx.parser = std::make_unique<TExpressionParser>(ctx.decimalSeparator);
-    ctx.parser->DefineVariable("rdb_internal_read", &ctx.rdbInternalRead);
-    ctx.parser->DefineVariable("rdb_internal_write", &ctx.rdbInternalWrite);
-    ctx.parser->DefineFunction("pred", 1, Pred, &ctx.params);
+    ctx.desc.parser = std::make_unique<TExpressionParser>(ctx.shell.decimalSeparator);
+    ctx.desc.parser->DefineVariable("rdb_internal_read", &ctx.desc.rdbInternalRead);
+    ctx.desc.parser->DefineVariable("rdb_internal_write", &ctx.desc.rdbInternalWrite);
+    ctx.desc.parser->DefineFunction("pred", 1, Pred, &ctx.desc.params);
 
-    ctx.description = std::move(doc);
+    ctx.desc.document = std::move(doc);
     // Loading on without the settings would give a list whose every copy
     // is unreadable and a unit that cannot be identified; say why instead.
-    if (!ReadUnitSettings(ctx.description, ctx.unit))
+    if (!ReadUnitSettings(ctx.desc.document, ctx.desc.settings))
       throw EError(Format("Ошибка в файле настройки %s:\r\nв секции settings нет обязательных "
                           "значений",
-                          ctx.description.FileName().c_str()));
+                          ctx.desc.document.FileName().c_str()));
 
     Loader loader(ctx);
     loader.LoadClass("Params", kSettings);
-    if (ctx.description.ReadInteger("settings", "allowdiag", 0) == 1) {
+    if (ctx.desc.document.ReadInteger("settings", "allowdiag", 0) == 1) {
       ctx.views->SetDiagnosticsVisible(true);
-      ctx.shell.diagnosticsVisible = true;
+      ctx.shell.state.diagnosticsVisible = true;
       loader.LoadClass("Diagnostics", kDiagnostics);
     }
     loader.LoadClass("Meters", kMeters);
 
     {
       UpdateGuard guard(*ctx.views);
-      ctx.views->BuildPages(ctx.params, kSettings);
-      ctx.views->BuildPages(ctx.params, kDiagnostics);
+      ctx.views->BuildPages(ctx.desc.params, kSettings);
+      ctx.views->BuildPages(ctx.desc.params, kDiagnostics);
     }
 
     LoadUserChoice(ctx);
-    ctx.DisplaySetsChanged = false;
+    ctx.desc.displaySetsChanged = false;
     ctx.views->LayoutMetersTab();
   } catch (...) {
     // A half-built list is of no use and may point into a dead evaluator.
@@ -294,21 +295,21 @@ void LoadParamsFromDocument(Context& ctx, IniDocument doc) {
   }
 }
 
-void ClearParams(Context& ctx, bool keepChoice) {
-  ctx.unit.Reset();
-  if (keepChoice && ctx.DisplaySetsChanged && ctx.parser) SaveUserChoice(ctx);
-  ctx.DisplaySetsChanged = false;
+void ClearParams(UnitSession& ctx, bool keepChoice) {
+  ctx.desc.settings.Reset();
+  if (keepChoice && ctx.desc.displaySetsChanged && ctx.desc.parser) SaveUserChoice(ctx);
+  ctx.desc.displaySetsChanged = false;
   IParamViews& views = *ctx.views;
   {
     UpdateGuard guard(views);
     views.ClearPages();
   }
   views.ClearMeters();
-  views.DetachGraphs(ctx.params);
-  ctx.params.Clear();
+  views.DetachGraphs(ctx.desc.params);
+  ctx.desc.params.Clear();
   views.SetDiagnosticsVisible(false);
-  ctx.shell.diagnosticsVisible = false;
-  ctx.parser.reset();
+  ctx.shell.state.diagnosticsVisible = false;
+  ctx.desc.parser.reset();
 }
 
 }  // namespace qdm

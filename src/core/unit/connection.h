@@ -7,19 +7,19 @@
 // state. Both finish the same way whatever happened on the road, so an error
 // always leaves a consistent window (lamp, state line, caption, buttons).
 //
-// The link state is the failed-exchange count LinkErrors of the Context:
+// The link state is the failed-exchange count LinkErrors of the UnitSession:
 // SetLinkErrors moves it and keeps the lamp, the Save/ReRead commands and the
 // state line in step; reaching LOST_COUNT declares the link lost, and only a
 // successful CheckSameUnit followed by SetLinkErrors(0) declares it sound again,
 // which re-reads every calibration. Everything the user sees goes into
-// ctx.shell and is handed to ctx.view.
+// ctx.shell.state and is handed to ctx.shell.view.
 #pragma once
 
 #include <cstdint>
 
 namespace qdm {
 
-class Context;
+class UnitSession;
 
 inline constexpr const char* kNoDevice = "Устройство не обнаружено";
 inline constexpr const char* kUnitLinkError = "Ошибка связи с блоком";
@@ -29,28 +29,28 @@ inline constexpr const char* kOtherUnit = "Подключен другой бл�
 // Connects (true) or disconnects (false). Throws what the road met (ENoAnswer
 // when no unit answers, EError from the description, EAbort when the user
 // cancelled a choice) after the finish has run.
-void Connect(Context& ctx, bool wanted);
+void Connect(UnitSession& ctx, bool wanted);
 
 // Opens port number `port` (1..4; with --port the one device), sets the modem
 // lines, purges, and chooses the description file by the unit's version.
 // Throws ENoAnswer when the port does not open (with the port's reason on a
 // second line); closes the link again on any failure.
-bool OpenLink(Context& ctx, int port);
-void CloseLink(Context& ctx);
+bool OpenLink(UnitSession& ctx, int port);
+void CloseLink(UnitSession& ctx);
 
 // Reads the version word and the identity block into UnitVersion, UnitSerial
 // and UnitDate and shows them in VersionText. In file mode it shows the open
 // file's version instead and returns false.
-bool Identify(Context& ctx);
+bool Identify(UnitSession& ctx);
 
 // One version read: true when the unit answers with UnitVersion. An unanswered
 // read counts as a failed exchange; another version shows "Подключен другой блок!".
-bool CheckSameUnit(Context& ctx);
+bool CheckSameUnit(UnitSession& ctx);
 
-void SetLinkErrors(Context& ctx, int32_t count);
+void SetLinkErrors(UnitSession& ctx, int32_t count);
 
 // Refreshes every readable settings and diagnostics parameter that is shown,
 // when a file is open or the link is sound.
-void ReadCalibrations(Context& ctx);
+void ReadCalibrations(UnitSession& ctx);
 
 }  // namespace qdm

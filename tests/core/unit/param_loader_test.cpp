@@ -1,4 +1,4 @@
-#include "description/param_loader.h"
+#include "unit/param_loader.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +6,7 @@
 
 #include "desc_test_support.h"
 #include "description/value_coding.h"
+#include "unit/value_io.h"
 #include "expr/expression_parser.h"
 #include "util/errors.h"
 
@@ -18,26 +19,26 @@ class LoaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ctx.views = &views;
-    ctx.prompt = &prompt;
-    ctx.scratch = std::make_unique<IniDocument>();
-    ctx.fileOpen = true;
+    ctx.shell.prompt = &prompt;
+    ctx.file.scratch = std::make_unique<IniDocument>();
+    ctx.file.open = true;
   }
   void Load(const std::string& body) {
     LoadParamsFromDocument(ctx, Doc(std::string(test::kSettings) + body));
   }
   TParamItem& P(const char* name) {
-    TParamItem* p = ctx.params.FindParam(name);
+    TParamItem* p = ctx.desc.params.FindParam(name);
     if (!p) throw std::runtime_error(std::string("no parameter ") + name);
     return *p;
   }
   double Eval(int32_t index) {
     if (index < 0) return kNaN;
-    ctx.parser->SetCurrentIndex(index);
-    return ctx.parser->Value();
+    ctx.desc.parser->SetCurrentIndex(index);
+    return ctx.desc.parser->Value();
   }
   std::vector<std::string> Names() const {
     std::vector<std::string> out;
-    for (const auto& p : ctx.params) out.push_back(p->IsHeader() ? p->Caption : p->Name);
+    for (const auto& p : ctx.desc.params) out.push_back(p->IsHeader() ? p->Caption : p->Name);
     return out;
   }
 
@@ -53,12 +54,12 @@ TEST_F(LoaderTest, ClassSectionsInOrderWithHeaders) {
        "[Meters]\nM=Индикатор\n");
   EXPECT_EQ(Names(), (std::vector<std::string>{"A", "*Группа", "B", "*Счётчики", "D", "M"}));
   const std::vector<uint8_t> kinds = {1, 1, 1, 2, 2, 3};
-  for (size_t i = 0; i < kinds.size(); ++i) EXPECT_EQ(ctx.params[i].Kind, kinds[i]) << i;
+  for (size_t i = 0; i < kinds.size(); ++i) EXPECT_EQ(ctx.desc.params[i].Kind, kinds[i]) << i;
   EXPECT_EQ(P("A").Caption, "Первый");
-  EXPECT_TRUE(ctx.params[1].Name.empty());
-  EXPECT_EQ(ctx.params[3].Caption, "*Счётчики");
+  EXPECT_TRUE(ctx.desc.params[1].Name.empty());
+  EXPECT_EQ(ctx.desc.params[3].Caption, "*Счётчики");
   EXPECT_TRUE(views.Called("ShowDiagnostics"));
-  EXPECT_TRUE(ctx.shell.diagnosticsVisible);
+  EXPECT_TRUE(ctx.shell.state.diagnosticsVisible);
 }
 
 TEST_F(LoaderTest, DiagnosticsOnlyWhenAllowed) {
@@ -123,7 +124,7 @@ TEST_F(LoaderTest, RangeSidesSplitAtTheFirstSemicolon) {
   for (char sep : {'.', ','}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(testing::Message() << c.range << " with '" << sep << "'");
-      ctx.decimalSeparator = sep;
+      ctx.shell.decimalSeparator = sep;
       const std::string def = std::string("[Params]\nR=Р\n[R]\nYRANGE=") + c.range + "\n";
       Load(def);
       TParamItem& r = P("R");
@@ -140,7 +141,7 @@ TEST_F(LoaderTest, RangeSidesSplitAtTheFirstSemicolon) {
 }
 
 TEST_F(LoaderTest, CopiesEndAtTheFirstMissingIndex) {
-  ctx.description.Clear();
+  ctx.desc.document.Clear();
   Load("ADC_READ=9\n[Params]\nP=П\nQ=Кью\nN=Нет\n"
        "[P]\naddr0=10\naddr0base=flash\naddr2=30\naddr2base=RAM\n"
        "[Q]\naddr0=1\naddr0base=ADC\naddr1=-1\naddr1base=EEPROM\n"
@@ -168,8 +169,8 @@ TEST_F(LoaderTest, ConversionsAndTheirDefaults) {
        "[A]\naddr0=1\naddr0base=FLASH\ndemult0=VALUE/4+Value\nmult0=value*2\n"
        "[B]\naddr0=2\naddr0base=FLASH\ndemult0=\n"
        "[C]\naddr0=3\naddr0base=FLASH\n");
-  ctx.rdbInternalRead = 8;
-  ctx.rdbInternalWrite = 3;
+  ctx.desc.rdbInternalRead = 8;
+  ctx.desc.rdbInternalWrite = 3;
   EXPECT_EQ(Eval(P("A").Addrs[0].ReadExpr), 10);
   EXPECT_EQ(Eval(P("A").Addrs[0].WriteExpr), 6);
   EXPECT_EQ(Eval(P("B").Addrs[0].ReadExpr), 8);
@@ -179,23 +180,23 @@ TEST_F(LoaderTest, ConversionsAndTheirDefaults) {
 }
 
 TEST_F(LoaderTest, ReadableItemsBecomeVariablesAndPredSeesTheirPast) {
-  ctx.programIni = Doc("[CALCS]\nDELTA=Прирост$$rpm-pred(rpm)\nP5=Пять$$pred(5)\n");
+  ctx.program.ini = Doc("[CALCS]\nDELTA=Прирост$$rpm-pred(rpm)\nP5=Пять$$pred(5)\n");
   Load("[Meters]\nRPM=Обороты\nDEAD=Нет копии\n[RPM]\naddr0=0\naddr0base=RAM\n[DEAD]\n");
   TParamItem& rpm = P("RPM");
-  ctx.scratch->WriteInteger("data_sheet", "0", 1000);
+  ctx.file.scratch->WriteInteger("data_sheet", "0", 1000);
   ReadParamValue(ctx, rpm);
-  ctx.scratch->WriteInteger("data_sheet", "0", 1025);
+  ctx.file.scratch->WriteInteger("data_sheet", "0", 1025);
   ReadParamValue(ctx, rpm);
   ReadParamValue(ctx, P("DELTA"));
   EXPECT_EQ(P("DELTA").Value, 25);
   ReadParamValue(ctx, P("P5"));
   EXPECT_TRUE(std::isnan(P("P5").Value));  // pred of no parameter
-  EXPECT_TRUE(std::isnan(ctx.parser->Evaluate("dead")));  // not readable: no variable
+  EXPECT_TRUE(std::isnan(ctx.desc.parser->Evaluate("dead")));  // not readable: no variable
 }
 
 TEST_F(LoaderTest, CalculatedParametersFromTheProgramFile) {
-  ctx.decimalSeparator = ',';
-  ctx.programIni = Doc("[CALCS]\nSUM=Сумма $ x$$max(1.5,2)+0.25\nNOEXPR=Пусто\n");
+  ctx.shell.decimalSeparator = ',';
+  ctx.program.ini = Doc("[CALCS]\nSUM=Сумма $ x$$max(1.5,2)+0.25\nNOEXPR=Пусто\n");
   Load("");
   TParamItem& sum = P("SUM");
   EXPECT_EQ(sum.Kind, kCalculated);
@@ -225,10 +226,10 @@ TEST_F(LoaderTest, MeterAndGaugeChoice) {
     for (const Case& c : cases) {
       SCOPED_TRACE(testing::Message() << c.ini << (controls ? " with controls" : ""));
       views.withControls = controls;
-      ctx.programIni = Doc(std::string("[CALCS]\nC=Расчёт$$m1+1\n") + c.ini);
+      ctx.program.ini = Doc(std::string("[CALCS]\nC=Расчёт$$m1+1\n") + c.ini);
       Load(meters);
       std::vector<std::string> m, g;
-      for (const auto& p : ctx.params) {
+      for (const auto& p : ctx.desc.params) {
         for (const auto& d : p->Displays) {
           EXPECT_EQ(d->Position, -1);
           if (d->Where == DisplayKind::MeterGrid) {
@@ -242,7 +243,7 @@ TEST_F(LoaderTest, MeterAndGaugeChoice) {
       }
       EXPECT_EQ(m, c.meters);
       EXPECT_EQ(g, c.gauges);
-      EXPECT_FALSE(ctx.DisplaySetsChanged);
+      EXPECT_FALSE(ctx.desc.displaySetsChanged);
     }
   }
 }
@@ -254,10 +255,10 @@ TEST_F(LoaderTest, ChoiceIsWrittenBackOnlyWhenChanged) {
                              "[GAUGES]\nM2=0\n[GRAPHS]\nkeep=1\n";
   for (char sep : {'.', ','}) {
     SCOPED_TRACE(sep);
-    ctx.decimalSeparator = sep;
+    ctx.shell.decimalSeparator = sep;
     WriteFileAtomic(file, Utf8ToCp1251(before));
-    ctx.programIni = Doc(before);
-    ctx.programIni.SetFileName(file);
+    ctx.program.ini = Doc(before);
+    ctx.program.ini.SetFileName(file);
     Load("[Meters]\nM1=А\nM2=Б\n[M1]\naddr0=1\naddr0base=RAM\n[M2]\naddr0=2\naddr0base=RAM\n");
 
     ClearParams(ctx, true);  // nothing changed: nothing written
@@ -269,7 +270,7 @@ TEST_F(LoaderTest, ChoiceIsWrittenBackOnlyWhenChanged) {
     // The user moves M2 to the meters and drops the gauges.
     P("M2").AddDisplay(nullptr, DisplayKind::MeterGrid, -1);
     P("M2").Displays.erase(P("M2").Displays.begin());
-    ctx.DisplaySetsChanged = true;
+    ctx.desc.displaySetsChanged = true;
     ClearParams(ctx, true);
     IniDocument saved;
     ASSERT_TRUE(saved.LoadFromFile(file));
@@ -277,22 +278,22 @@ TEST_F(LoaderTest, ChoiceIsWrittenBackOnlyWhenChanged) {
     EXPECT_EQ(saved.ReadSection("METERS"), (std::vector<std::string>{"M1", "M2", "C"}));
     EXPECT_FALSE(saved.SectionExists("GAUGES"));
     EXPECT_EQ(saved.ReadString("GRAPHS", "keep", ""), "1");
-    EXPECT_FALSE(ctx.DisplaySetsChanged);
+    EXPECT_FALSE(ctx.desc.displaySetsChanged);
     EXPECT_TRUE(prompt.messages.empty());
   }
 }
 
 TEST_F(LoaderTest, ClearingWithoutKeepingWritesNothing) {
-  ctx.programIni = Doc("[METERS]\nX=0\n");
+  ctx.program.ini = Doc("[METERS]\nX=0\n");
   Load("[Meters]\nM1=А\n[M1]\naddr0=1\naddr0base=RAM\n");
-  ctx.DisplaySetsChanged = true;
+  ctx.desc.displaySetsChanged = true;
   ClearParams(ctx, false);
-  EXPECT_EQ(ctx.programIni.ReadSection("METERS"), std::vector<std::string>{"X"});
-  EXPECT_EQ(ctx.params.Count(), 0u);
-  EXPECT_EQ(ctx.parser, nullptr);
-  EXPECT_EQ(ctx.unit.FLASH_READ, -1);
-  EXPECT_EQ(ctx.unit.passwordAddr, -1);
-  EXPECT_FALSE(ctx.shell.diagnosticsVisible);
+  EXPECT_EQ(ctx.program.ini.ReadSection("METERS"), std::vector<std::string>{"X"});
+  EXPECT_EQ(ctx.desc.params.Count(), 0u);
+  EXPECT_EQ(ctx.desc.parser, nullptr);
+  EXPECT_EQ(ctx.desc.settings.FLASH_READ, -1);
+  EXPECT_EQ(ctx.desc.settings.passwordAddr, -1);
+  EXPECT_FALSE(ctx.shell.state.diagnosticsVisible);
 }
 
 TEST_F(LoaderTest, FaultyDescriptionsLeaveAnEmptyList) {
@@ -315,8 +316,8 @@ TEST_F(LoaderTest, FaultyDescriptionsLeaveAnEmptyList) {
     SCOPED_TRACE(c.what);
     LoadParamsFromDocument(ctx, Doc(std::string(test::kSettings) + "[Params]\nOLD=Старый\n"));
     EXPECT_ANY_THROW(LoadParamsFromDocument(ctx, Doc(c.text)));
-    EXPECT_EQ(ctx.params.Count(), 0u);
-    EXPECT_EQ(ctx.parser, nullptr);
+    EXPECT_EQ(ctx.desc.params.Count(), 0u);
+    EXPECT_EQ(ctx.desc.parser, nullptr);
     EXPECT_EQ(views.updateDepth, 0);
   }
   EXPECT_THROW(LoadParamsFromDocument(ctx, Doc("[Params]\nA=А\n")), EError);

@@ -1,4 +1,4 @@
-#include "link/connection.h"
+#include "unit/connection.h"
 
 #include <gtest/gtest.h>
 
@@ -26,8 +26,8 @@ struct ConnectTest : ::testing::Test {
   test::GridViews views;
 
   void SetUp() override {
-    ctx.programDir = dir.Path();
-    ctx.workDir = dir.Path();
+    ctx.program.dir = dir.Path();
+    ctx.file.workDir = dir.Path();
     ctx.views = &views;
     ctx.options.WAIT_COM_ANSWER = 200;
   }
@@ -37,7 +37,7 @@ struct ConnectTest : ::testing::Test {
     sim = std::make_unique<test::SimProcess>(
         test::SimProcess::Setup{.modelText = test::kModel, .args = std::move(simArgs)});
     ASSERT_TRUE(sim->Running()) << sim->Error();
-    ctx.port.Config().overridePath = sim->Device();
+    ctx.unit.port.Config().overridePath = sim->Device();
   }
   size_t Exchanges() const { return sim->LogLines().size(); }
   std::vector<std::string> SearchTexts() const {
@@ -51,7 +51,7 @@ struct ConnectTest : ::testing::Test {
 TEST_F(ConnectTest, ConnectAndDisconnectShowEveryStateOfTheLink) {
   Start();
   Connect(ctx, true);
-  ASSERT_TRUE(ctx.connected);
+  ASSERT_TRUE(ctx.unit.connected);
   const ShellState& s = rec.view.last;
   EXPECT_EQ(rec.view.texts,
             (std::vector<std::string>{"Поиск на " + sim->Device(), "Чтение идентификаторов блока",
@@ -61,7 +61,7 @@ TEST_F(ConnectTest, ConnectAndDisconnectShowEveryStateOfTheLink) {
   EXPECT_EQ(s.versionText, "TEST UNIT          00042 от 12/05/25 [v.17]");
   EXPECT_EQ(s.versionHint,
             "TEST UNIT          00042\r\nДата выпуска: 12/05/25\r\nВерсия прошивки: 17");
-  EXPECT_EQ(ctx.UnitDate, "12/05/25");
+  EXPECT_EQ(ctx.unit.date, "12/05/25");
   EXPECT_FALSE(s.connEnabled);
   EXPECT_TRUE(s.discEnabled);
   EXPECT_TRUE(s.pSearchEnabled);
@@ -76,7 +76,7 @@ TEST_F(ConnectTest, ConnectAndDisconnectShowEveryStateOfTheLink) {
 
   rec.view.texts.clear();
   Connect(ctx, false);
-  EXPECT_FALSE(ctx.connected);
+  EXPECT_FALSE(ctx.unit.connected);
   // The count goes to the limit first, which a connected program shows.
   EXPECT_EQ(rec.view.texts, (std::vector<std::string>{"Ошибка связи с устройством",
                                                       "Завершение связи", "Нет соединения"}));
@@ -89,9 +89,9 @@ TEST_F(ConnectTest, ConnectAndDisconnectShowEveryStateOfTheLink) {
   EXPECT_FALSE(s.pSearchEnabled);
   EXPECT_FALSE(s.saveEnabled);
   EXPECT_FALSE(rec.timer.enabled);
-  EXPECT_EQ(ctx.params.Count(), 0u);
-  EXPECT_FALSE(ctx.port.PortOpened());
-  EXPECT_EQ(ctx.LinkErrors, 3);
+  EXPECT_EQ(ctx.desc.params.Count(), 0u);
+  EXPECT_FALSE(ctx.unit.port.PortOpened());
+  EXPECT_EQ(ctx.unit.linkErrors, 3);
 }
 
 TEST_F(ConnectTest, IdentifyReadsTheIdentityBlockOnlyWhenThereIsOne) {
@@ -111,7 +111,7 @@ TEST_F(ConnectTest, IdentifyReadsTheIdentityBlockOnlyWhenThereIsOne) {
     SCOPED_TRACE(c.name);
     Start({}, c.description);
     Connect(ctx, true);
-    ASSERT_TRUE(ctx.connected);
+    ASSERT_TRUE(ctx.unit.connected);
     // The simulator logs a request before it answers: the log is exact here.
     const size_t before = Exchanges();
     EXPECT_TRUE(Identify(ctx));
@@ -129,9 +129,9 @@ TEST_F(ConnectTest, TheSearchTriesEveryPortAndReportsOnlyTheLast) {
     Connect(ctx, true);
     FAIL() << "no unit anywhere";
   } catch (const ENoAnswer& e) {
-    ASSERT_FALSE(ctx.port.LastError().empty());
-    EXPECT_EQ(std::string(e.what()), "Устройство не обнаружено\r\n" + ctx.port.LastError());
-    EXPECT_NE(ctx.port.LastError().find("ttyD"), std::string::npos) << "the last port's reason";
+    ASSERT_FALSE(ctx.unit.port.LastError().empty());
+    EXPECT_EQ(std::string(e.what()), "Устройство не обнаружено\r\n" + ctx.unit.port.LastError());
+    EXPECT_NE(ctx.unit.port.LastError().find("ttyD"), std::string::npos) << "the last port's reason";
   }
   EXPECT_EQ(SearchTexts(), (std::vector<std::string>{"Поиск на COM_1", "Поиск на COM_2",
                                                      "Поиск на COM_3", "Поиск на COM_4"}));
@@ -150,12 +150,12 @@ TEST_F(ConnectTest, ALargerLostCountIsReachedFirstAndClearedByTheConnection) {
   ctx.options.PORT_PATHS = {dir.Path() + "none", "", "", ""};
   ctx.options.COM_PORT = 1;
   EXPECT_THROW(Connect(ctx, true), ENoAnswer);
-  EXPECT_EQ(ctx.LinkErrors, 5);
+  EXPECT_EQ(ctx.unit.linkErrors, 5);
   EXPECT_EQ(rec.view.last.lamp, kLampRed);
 
   Start();
   Connect(ctx, true);
-  EXPECT_EQ(ctx.LinkErrors, 0);
+  EXPECT_EQ(ctx.unit.linkErrors, 0);
   EXPECT_EQ(rec.view.last.lamp, kLampGreen);
   EXPECT_EQ(views.grid.cells[1], "42");
 }
@@ -184,10 +184,10 @@ TEST_F(ConnectTest, FailuresAfterTheSearchEndDisconnected) {
         EXPECT_EQ(std::string(e.what()), c.message);
       }
     }
-    EXPECT_FALSE(ctx.connected);
-    EXPECT_FALSE(ctx.port.PortOpened());
+    EXPECT_FALSE(ctx.unit.connected);
+    EXPECT_FALSE(ctx.unit.port.PortOpened());
     EXPECT_FALSE(rec.timer.enabled);
-    EXPECT_EQ(ctx.params.Count(), 0u);
+    EXPECT_EQ(ctx.desc.params.Count(), 0u);
     EXPECT_EQ(rec.view.last.stateText, "Нет соединения");
     EXPECT_EQ(rec.view.last.caption, "QDM-System Конфигуратор 1.7b");
     sim.reset();
@@ -200,26 +200,26 @@ TEST_F(ConnectTest, SeveralFittingDescriptionsAreChosenByTheUser) {
   EXPECT_THROW(Connect(ctx, true), EAbort) << "cancelled: a silent abort";
   EXPECT_EQ(rec.prompt.offered, (std::vector<std::string>{"other.bin", "test.bin"}));
   EXPECT_TRUE(rec.prompt.messages.empty());
-  EXPECT_FALSE(ctx.connected);
+  EXPECT_FALSE(ctx.unit.connected);
 
   rec.prompt.pick = "other.bin";
   Connect(ctx, true);
-  EXPECT_TRUE(ctx.connected);
-  EXPECT_EQ(ctx.DescFileName, dir.Path() + "other.bin");
+  EXPECT_TRUE(ctx.unit.connected);
+  EXPECT_EQ(ctx.desc.fileName, dir.Path() + "other.bin");
 }
 
 TEST_F(ConnectTest, CheckSameUnitTellsAnotherUnitFromASilentOne) {
   Start();
   Connect(ctx, true);
-  ASSERT_TRUE(ctx.connected);
+  ASSERT_TRUE(ctx.unit.connected);
   EXPECT_TRUE(CheckSameUnit(ctx));
 
-  ctx.UnitVersion = 11;  // the simulator says 17
+  ctx.unit.version = 11;  // the simulator says 17
   EXPECT_FALSE(CheckSameUnit(ctx));
   EXPECT_EQ(rec.view.last.stateText, "Подключен другой блок!");
-  EXPECT_EQ(ctx.LinkErrors, 0) << "an answer is no failed exchange";
+  EXPECT_EQ(ctx.unit.linkErrors, 0) << "an answer is no failed exchange";
 
-  ctx.unit.VERSION_READ = -1;
+  ctx.desc.settings.VERSION_READ = -1;
   const size_t before = Exchanges();
   EXPECT_FALSE(CheckSameUnit(ctx));
   EXPECT_EQ(Exchanges(), before) << "no version read defined: no traffic";
@@ -233,7 +233,7 @@ TEST_F(ConnectTest, SetLinkErrorsKeepsLampButtonsAndStateLineInStep) {
   EXPECT_EQ(s.lamp, kLampGreen);
   EXPECT_TRUE(s.saveEnabled);
   SetLinkErrors(ctx, 9);  // capped at LOST_COUNT
-  EXPECT_EQ(ctx.LinkErrors, 3);
+  EXPECT_EQ(ctx.unit.linkErrors, 3);
   EXPECT_EQ(s.lamp, kLampRed);
   EXPECT_FALSE(s.saveEnabled);
   EXPECT_FALSE(s.reReadEnabled);
@@ -263,11 +263,11 @@ TEST_F(ConnectTest, AUnitWithoutSerialNumberIsOfferedTheServiceData) {
   sim = std::make_unique<test::SimProcess>(test::SimProcess::Setup{
       .modelText = ReplaceAll(test::kModel, "TEST UNIT          00042", "TEST UNIT          00000")});
   ASSERT_TRUE(sim->Running()) << sim->Error();
-  ctx.port.Config().overridePath = sim->Device();
+  ctx.unit.port.Config().overridePath = sim->Device();
   Connect(ctx, true);
   ASSERT_EQ(dialog.shown.size(), 1u);
   EXPECT_EQ(dialog.shown[0].serial, "114") << "generated at once from the log";
-  EXPECT_TRUE(ctx.connected) << "cancelling the dialog keeps the connection";
+  EXPECT_TRUE(ctx.unit.connected) << "cancelling the dialog keeps the connection";
   EXPECT_EQ(rec.view.last.lamp, kLampGreen);
 
   Connect(ctx, false);
@@ -277,9 +277,9 @@ TEST_F(ConnectTest, AUnitWithoutSerialNumberIsOfferedTheServiceData) {
 }
 
 TEST_F(ConnectTest, InFileModeIdentifyShowsTheFileVersion) {
-  ctx.fileOpen = true;
-  ctx.scratch = std::make_unique<IniDocument>();
-  ctx.UnitVersion = 21;
+  ctx.file.open = true;
+  ctx.file.scratch = std::make_unique<IniDocument>();
+  ctx.unit.version = 21;
   EXPECT_FALSE(Identify(ctx));
   EXPECT_EQ(rec.view.last.versionText, "Файл калибровок версии 21");
   EXPECT_EQ(rec.view.last.versionHint, "Просмотр и редактирование файла калибровок");

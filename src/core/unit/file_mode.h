@@ -12,18 +12,18 @@
 
 namespace qdm {
 
-class Context;
+class UnitSession;
 
 inline constexpr const char* kScratchIniName = "tempqdm.ini";
 
 // Nothing happens when `open` equals the current state. Otherwise the scratch
 // document is emptied and written (and freed when turning off), then Save,
 // Close and ReRead are set for the new state and UpdateButtons runs.
-void SetFileOpen(Context& ctx, bool open);
+void SetFileOpen(UnitSession& ctx, bool open);
 
 // Save and ReRead: a file is open, or a unit is connected and the link is sound.
 // Making and loading graphs and statistics: connected or a file is open.
 // Tells the view.
-void UpdateButtons(Context& ctx);
+void UpdateButtons(UnitSession& ctx);
 
 }  // namespace qdm

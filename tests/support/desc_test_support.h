@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "app/context.h"
-#include "app/shell.h"
+#include "shell/user_prompt.h"
 #include "description/desc_container.h"
 #include "description/param_views.h"
-#include "monitor/display_control.h"
+#include "description/display_control.h"
 #include "util/atomic_file.h"
 #include "util/cp1251.h"
 #include "util/ini_document.h"

@@ -13,19 +13,19 @@
 
 namespace qdm {
 
-class Context;
+class UnitSession;
 
 inline constexpr const char* kChooseDescCaption = "Выберите файл настройки";
 
 // Whether `path` is a sound description file that fits the unit's version.
-// May read the version word (sets ctx.UnitVersion); throws ENoAnswer
+// May read the version word (sets ctx.unit.version); throws ENoAnswer
 // "Устройство не обнаружено" when that read gets no answer. In file mode the
 // version of the opened calibration file is used without any exchange.
-// Reading an ".ini" file sets ctx.unit from its settings section.
-bool CheckDescriptionFile(Context& ctx, const std::string& path);
+// Reading an ".ini" file sets ctx.desc.settings from its settings section.
+bool CheckDescriptionFile(UnitSession& ctx, const std::string& path);
 
 // Full path of the chosen file. Throws EError when no file fits, EAbort when
 // the user cancels the choice, ENoAnswer from CheckDescriptionFile.
-std::string SelectDescriptionFile(Context& ctx);
+std::string SelectDescriptionFile(UnitSession& ctx);
 
 }  // namespace qdm

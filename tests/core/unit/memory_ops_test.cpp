@@ -1,4 +1,4 @@
-#include "link/memory_ops.h"
+#include "unit/memory_ops.h"
 
 #include <gtest/gtest.h>
 
@@ -11,18 +11,18 @@ namespace {
 class MemoryOpsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ctx.description = test::Doc(std::string(test::kSettings) + "ADC_READ=7\nCalib_Write=12\n");
-    ASSERT_TRUE(ReadUnitSettings(ctx.description, ctx.unit));
+    ctx.desc.document = test::Doc(std::string(test::kSettings) + "ADC_READ=7\nCalib_Write=12\n");
+    ASSERT_TRUE(ReadUnitSettings(ctx.desc.document, ctx.desc.settings));
   }
   void FileMode() {
-    ctx.scratch = std::make_unique<IniDocument>();
-    ctx.fileOpen = true;
+    ctx.file.scratch = std::make_unique<IniDocument>();
+    ctx.file.open = true;
   }
   Context ctx;
 };
 
 TEST_F(MemoryOpsTest, AreaNamesResolveToOpCodes) {
-  ctx.unit.EEPROM_READ = -1;  // as if the reader had not set it
+  ctx.desc.settings.EEPROM_READ = -1;  // as if the reader had not set it
   struct Case {
     const char* area;
     Access dir;
@@ -42,8 +42,8 @@ TEST_F(MemoryOpsTest, AreaNamesResolveToOpCodes) {
 }
 
 TEST_F(MemoryOpsTest, AnUndefinedStandardOpCodeStaysUndefined) {
-  ctx.description = test::Doc("[settings]\nFLASH_READ=-1\n");
-  ctx.unit.FLASH_READ = -1;
+  ctx.desc.document = test::Doc("[settings]\nFLASH_READ=-1\n");
+  ctx.desc.settings.FLASH_READ = -1;
   EXPECT_EQ(AreaOpCode(ctx, "FLASH", Access::Read), -1);
 }
 
@@ -53,10 +53,10 @@ TEST_F(MemoryOpsTest, FileModeUsesTheDataSheet) {
   EXPECT_FALSE(ReadWord(ctx, 1, 300, w));  // no key yet
   EXPECT_EQ(w, -7);
   EXPECT_TRUE(WriteWord(ctx, 2, 300, 1234));
-  EXPECT_EQ(ctx.scratch->ReadString("DATA_SHEET", "300", ""), "1234");
+  EXPECT_EQ(ctx.file.scratch->ReadString("DATA_SHEET", "300", ""), "1234");
   ASSERT_TRUE(ReadWord(ctx, 1, 300, w));
   EXPECT_EQ(w, 1234);
-  ctx.scratch->WriteString("data_sheet", "301", "garbage");
+  ctx.file.scratch->WriteString("data_sheet", "301", "garbage");
   ASSERT_TRUE(ReadWord(ctx, 1, 301, w));
   EXPECT_EQ(w, 0);
 }
@@ -71,7 +71,7 @@ TEST_F(MemoryOpsTest, FileModeStoresWhatTheUnitWouldHold) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
     ASSERT_TRUE(WriteWord(ctx, 2, 5, c.value));
-    EXPECT_EQ(ctx.scratch->ReadString("data_sheet", "5", ""), c.stored);
+    EXPECT_EQ(ctx.file.scratch->ReadString("data_sheet", "5", ""), c.stored);
   }
 }
 
@@ -80,10 +80,10 @@ TEST_F(MemoryOpsTest, UndefinedOpCodeFailsInEitherMode) {
   EXPECT_FALSE(ReadWord(ctx, -1, 0, w));
   EXPECT_FALSE(WriteWord(ctx, -1, 0, 1));
   FileMode();
-  ctx.scratch->WriteString("data_sheet", "0", "5");
+  ctx.file.scratch->WriteString("data_sheet", "0", "5");
   EXPECT_FALSE(ReadWord(ctx, -1, 0, w));
   EXPECT_FALSE(WriteWord(ctx, -1, 0, 1));
-  EXPECT_EQ(ctx.scratch->ReadString("data_sheet", "0", ""), "5");
+  EXPECT_EQ(ctx.file.scratch->ReadString("data_sheet", "0", ""), "5");
 }
 
 class MemoryOpsOverUnitTest : public MemoryOpsTest {
@@ -114,13 +114,13 @@ TEST_F(MemoryOpsOverUnitTest, AccessWordGoesToTheVersionWord) {
   EXPECT_EQ(w, 21);
 
   // Not in file mode, and not without VERSION_WRITE.
-  ctx.unit.VERSION_WRITE = -1;
+  ctx.desc.settings.VERSION_WRITE = -1;
   WriteAccessWord(ctx, 22);
-  ctx.unit.VERSION_WRITE = 8;
-  ctx.fileOpen = true;
-  ctx.scratch = std::make_unique<IniDocument>();
+  ctx.desc.settings.VERSION_WRITE = 8;
+  ctx.file.open = true;
+  ctx.file.scratch = std::make_unique<IniDocument>();
   WriteAccessWord(ctx, 23);
-  ctx.fileOpen = false;
+  ctx.file.open = false;
   ASSERT_TRUE(ReadWord(ctx, 7, 1, w));
   EXPECT_EQ(w, 21);
 }

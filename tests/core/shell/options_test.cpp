@@ -1,4 +1,4 @@
-#include "app/options.h"
+#include "shell/options.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

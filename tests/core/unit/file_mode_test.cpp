@@ -1,4 +1,4 @@
-#include "app/file_mode.h"
+#include "unit/file_mode.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -19,8 +19,8 @@ namespace fs = std::filesystem;
 class FileMode : public ::testing::Test {
  protected:
   void SetUp() override {
-    ctx_.workDir = dir_.Path();
-    ctx_.view = &view_;
+    ctx_.file.workDir = dir_.Path();
+    ctx_.shell.view = &view_;
   }
   std::string Scratch() const { return dir_ / "tempqdm.ini"; }
   std::string ScratchBytes() const {
@@ -39,19 +39,19 @@ TEST_F(FileMode, OpeningCreatesAnEmptyScratchFileAndClosingEmptiesIt) {
   ASSERT_TRUE(WriteFileAtomic(Scratch(), "[data_sheet]\n100=5\n"));
 
   SetFileOpen(ctx_, true);
-  ASSERT_TRUE(ctx_.scratch);
-  EXPECT_TRUE(ctx_.fileOpen);
-  EXPECT_EQ(ctx_.scratch->FileName(), Scratch());
+  ASSERT_TRUE(ctx_.file.scratch);
+  EXPECT_TRUE(ctx_.file.open);
+  EXPECT_EQ(ctx_.file.scratch->FileName(), Scratch());
   EXPECT_EQ(ScratchBytes(), "");
-  EXPECT_FALSE(ctx_.scratch->SectionExists("data_sheet"));
+  EXPECT_FALSE(ctx_.file.scratch->SectionExists("data_sheet"));
 
-  ctx_.scratch->WriteInteger("data_sheet", "100", 7);
-  ASSERT_TRUE(ctx_.scratch->Save());
+  ctx_.file.scratch->WriteInteger("data_sheet", "100", 7);
+  ASSERT_TRUE(ctx_.file.scratch->Save());
   EXPECT_NE(ScratchBytes(), "");
 
   SetFileOpen(ctx_, false);
-  EXPECT_FALSE(ctx_.scratch);
-  EXPECT_FALSE(ctx_.fileOpen);
+  EXPECT_FALSE(ctx_.file.scratch);
+  EXPECT_FALSE(ctx_.file.open);
   EXPECT_TRUE(fs::exists(Scratch()));
   EXPECT_EQ(ScratchBytes(), "");
 }
@@ -62,11 +62,11 @@ TEST_F(FileMode, RequestingTheCurrentStateDoesNothing) {
   EXPECT_FALSE(fs::exists(Scratch()));
 
   SetFileOpen(ctx_, true);
-  ctx_.scratch->WriteString("data_sheet", "1", "2");
+  ctx_.file.scratch->WriteString("data_sheet", "1", "2");
   const int calls = view_.calls;
   SetFileOpen(ctx_, true);  // must not empty the open file
   EXPECT_EQ(view_.calls, calls);
-  EXPECT_TRUE(ctx_.scratch->ValueExists("data_sheet", "1"));
+  EXPECT_TRUE(ctx_.file.scratch->ValueExists("data_sheet", "1"));
 }
 
 TEST_F(FileMode, ButtonsFollowTheFileState) {
@@ -100,9 +100,9 @@ TEST_F(FileMode, UpdateButtonsRule) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "connected " << c.connected << " file " << c.fileOpen
                                       << " errors " << c.linkErrors);
-    ctx_.connected = c.connected;
-    ctx_.fileOpen = c.fileOpen;
-    ctx_.LinkErrors = c.linkErrors;
+    ctx_.unit.connected = c.connected;
+    ctx_.file.open = c.fileOpen;
+    ctx_.unit.linkErrors = c.linkErrors;
     UpdateButtons(ctx_);
     EXPECT_EQ(view_.last.saveEnabled, c.saveAndReRead);
     EXPECT_EQ(view_.last.reReadEnabled, c.saveAndReRead);
