@@ -23,7 +23,7 @@
 #include "ui/editing/pages_builder.h"
 #include "ui/editing/settings_editor.h"
 #include "ui/editing/settings_grid.h"
-#include "ui/monitor/gui_param_views.h"
+#include "ui/gui_param_views.h"
 #include "ui/monitor/meter_grid.h"
 #include "ui_test_support.h"
 

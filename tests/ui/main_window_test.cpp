@@ -22,7 +22,7 @@
 
 #include "unit/file_mode.h"
 #include "shell/options.h"
-#include "ui/grid_options.h"
+#include "ui/widgets/grid_options.h"
 #include "ui/settings_form.h"
 #include "ui_test_support.h"
 #include "util/atomic_file.h"

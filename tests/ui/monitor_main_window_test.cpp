@@ -17,7 +17,7 @@
 #include "ui/main_window.h"
 #include "ui/monitor/meter_grid.h"
 #include "ui/monitor/poll_timer.h"
-#include "ui/monitor/threaded_timer.h"
+#include "ui/widgets/threaded_timer.h"
 
 namespace qdm::ui {
 namespace {

@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "ui/monitor/threaded_timer.h"
+#include "ui/widgets/threaded_timer.h"
 #include "ui_test_support.h"
 
 namespace qdm::ui {

@@ -14,7 +14,7 @@
 #include <QTest>
 
 #include "shell/options.h"
-#include "ui/grid_options.h"
+#include "ui/widgets/grid_options.h"
 
 namespace qdm::ui {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "ui/editing/drop_down.h"
 #include "ui/editing/value_entry.h"
-#include "ui/monitor/threaded_timer.h"
+#include "ui/widgets/threaded_timer.h"
 
 namespace qdm::ui {
 

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "ui/editing/grid_button_state.h"
-#include "ui/monitor/string_grid.h"
+#include "ui/widgets/string_grid.h"
 
 
 namespace qdm {

@@ -4,7 +4,7 @@
 // text changed.
 #pragma once
 
-#include "ui/monitor/string_grid.h"
+#include "ui/widgets/string_grid.h"
 
 namespace qdm {
 class ParamList;

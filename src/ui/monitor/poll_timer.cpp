@@ -2,7 +2,7 @@
 
 #include "app/context.h"
 #include "monitor/polling_cycle.h"
-#include "ui/monitor/threaded_timer.h"
+#include "ui/widgets/threaded_timer.h"
 
 namespace qdm::ui {
 

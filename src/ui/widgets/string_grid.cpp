@@ -1,10 +1,10 @@
-#include "ui/monitor/string_grid.h"
+#include "ui/widgets/string_grid.h"
 
 #include <QApplication>
 #include <QPainter>
 #include <QResizeEvent>
 
-#include "ui/grid_options.h"
+#include "ui/widgets/grid_options.h"
 
 namespace qdm::ui {
 

@@ -1,4 +1,4 @@
-#include "ui/monitor/gui_param_views.h"
+#include "ui/gui_param_views.h"
 
 #include <QTabWidget>
 

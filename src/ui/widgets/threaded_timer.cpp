@@ -1,4 +1,4 @@
-#include "ui/monitor/threaded_timer.h"
+#include "ui/widgets/threaded_timer.h"
 
 #include <QMetaObject>
 #include <chrono>

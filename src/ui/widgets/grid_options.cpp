@@ -1,4 +1,4 @@
-#include "ui/grid_options.h"
+#include "ui/widgets/grid_options.h"
 
 #include <QHeaderView>
 #include <QTableWidget>
