@@ -37,10 +37,8 @@ constexpr std::array<CommandInfo, kCommandCount> kCommands{{
     {GraphMidLine, "gaMidLine", "Средняя линия", "", false, MenuItem, Program},
     {GraphMixture, "gaMixture", "Совмещение", "", false, MenuItem, Program},
     {MakeGraph, "MakeGraphBtn", "", "Создать график", false, ToolButton, GraphArea},
-    {LoadGraphs, "LoadGraphsBtn", "", "Загрузить настройки графиков", false, ToolButton,
-     GraphArea},
-    {SaveGraphs, "SaveGraphsBtn", "", "Сохранить настройки графиков", false, ToolButton,
-     GraphArea},
+    {LoadGraphs, "LoadGraphsBtn", "", "Загрузить настройки графиков", false, ToolButton, GraphArea},
+    {SaveGraphs, "SaveGraphsBtn", "", "Сохранить настройки графиков", false, ToolButton, GraphArea},
     {DeleteGraph, "DeleteGraphBtn", "", "Удалить график", false, ToolButton, GraphArea},
     {EditGraph, "EditGraphBtn", "", "Редактировать график", false, ToolButton, GraphArea},
     {GraphZoomIn, "GraphZInBtn", "", "Увеличить", false, ToolButton, GraphArea},
@@ -80,15 +78,25 @@ void SetPauseToggle(CommandState& s, int32_t count, const char* stopHint, const 
 
 }  // namespace
 
-const std::array<CommandInfo, kCommandCount>& AllCommands() { return kCommands; }
+const std::array<CommandInfo, kCommandCount>& AllCommands() {
+  return kCommands;
+}
 
-const CommandInfo& InfoOf(Command id) { return kCommands[static_cast<size_t>(id)]; }
+const CommandInfo& InfoOf(Command id) {
+  return kCommands[static_cast<size_t>(id)];
+}
 
 std::optional<Command> CommandByObjectName(std::string_view objectName) {
   if (objectName.empty()) return std::nullopt;
   for (const CommandInfo& info : kCommands)
     if (objectName == info.objectName) return info.id;
   return std::nullopt;
+}
+
+bool HasControlIn(const CommandInfo& info, WindowKind window) {
+  if (info.place == KeyOnly) return false;
+  if (window == WindowKind::Main) return true;
+  return info.place == ToolButton && (info.scope == GraphArea || info.id == WindowMenu);
 }
 
 std::string AccessibleName(const CommandInfo& info) {

@@ -40,19 +40,19 @@ namespace qdm {
 
 enum class Command : uint8_t {
   // Main tool bar, left to right.
-  Connect,         // ConnBtn
-  Disconnect,      // DiscBtn
-  LoadSettings,    // LoadBtn: load a calibration file
-  SaveSettings,    // SaveBtn: save a calibration file
-  CloseFile,       // CloseBtn
-  ReRead,          // ReReadBtn
-  ParamSearch,     // PSearchBtn
-  Options,         // SettingsBtn
-  NewDataWindow,   // NewDiagWindow
-  WindowMenu,      // WindowBtn (main window and live-data windows)
-  ClearGraphs,     // ClearGraphsBtn
-  GraphsStop,      // GraphsStopBtn (toggle)
-  HelpMenu,        // HelpBtn
+  Connect,        // ConnBtn
+  Disconnect,     // DiscBtn
+  LoadSettings,   // LoadBtn: load a calibration file
+  SaveSettings,   // SaveBtn: save a calibration file
+  CloseFile,      // CloseBtn
+  ReRead,         // ReReadBtn
+  ParamSearch,    // PSearchBtn
+  Options,        // SettingsBtn
+  NewDataWindow,  // NewDiagWindow
+  WindowMenu,     // WindowBtn (main window and live-data windows)
+  ClearGraphs,    // ClearGraphsBtn
+  GraphsStop,     // GraphsStopBtn (toggle)
+  HelpMenu,       // HelpBtn
   // Fixed menu items.
   ShowMainWindow,  // WindowMenu: MainWindow
   AddHelp,         // HelpMenu: AddHelp
@@ -101,6 +101,9 @@ enum class CommandPlace : uint8_t { ToolButton, MenuItem, Tab, KeyOnly, Gesture 
 // the graph box of the window that runs it. Window: the window that runs it.
 enum class CommandScope : uint8_t { Program, GraphArea, Window };
 
+// The main window, or one of the live-data windows ("Динамические данные").
+enum class WindowKind : uint8_t { Main, LiveData };
+
 struct CommandInfo {
   Command id;
   const char* objectName;  // "" when there is no control
@@ -115,6 +118,10 @@ const std::array<CommandInfo, kCommandCount>& AllCommands();
 const CommandInfo& InfoOf(Command id);
 // The command whose control has this object name, if any.
 std::optional<Command> CommandByObjectName(std::string_view objectName);
+// The command has a control (button, menu item, tab, gesture) in windows of
+// this kind: every control command in the main window; the graph bar and the
+// window button in a live-data window.
+bool HasControlIn(const CommandInfo& info, WindowKind window);
 // The caption without its "&" accelerator marks, or the hint where there is no
 // caption: the name screen readers and GUI automation find the control by.
 std::string AccessibleName(const CommandInfo& info);
@@ -124,11 +131,11 @@ std::string AccessibleName(const CommandInfo& info);
 // (diagnosticsAllowed), the keyboard at the moment (expertKeys), the graphs
 // and statistics (counters and set).
 struct ProgramState {
-  bool connected = false;   // a unit is connected and identified
-  bool connecting = false;  // a connection is being made (search, load, identify)
-  bool linkLost = false;    // the failed-exchange count has reached the limit
-  bool fileOpen = false;    // a calibration file is open (file mode)
-  bool expertKeys = false;  // Ctrl, Shift and Alt are all held
+  bool connected = false;           // a unit is connected and identified
+  bool connecting = false;          // a connection is being made (search, load, identify)
+  bool linkLost = false;            // the failed-exchange count has reached the limit
+  bool fileOpen = false;            // a calibration file is open (file mode)
+  bool expertKeys = false;          // Ctrl, Shift and Alt are all held
   bool diagnosticsAllowed = false;  // the description allows the diagnostics tab
   int32_t graphsStopCount = 0;      // GraphsStopCount
   int32_t statPauseCount = 0;       // StatPauseCount

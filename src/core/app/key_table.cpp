@@ -26,6 +26,7 @@ constexpr FocusSet kNotTyping = static_cast<FocusSet>(kAnyFocus & ~FocusBit(Focu
 constexpr TabSet kGraphsTab = TabBit(IndicatorTab::Graphs);
 constexpr TabSet kStatsTab = TabBit(IndicatorTab::Statistics);
 
+// clang-format off
 // window, key, modifiers, focus, tabs, no file open, command, consume, help label
 constexpr KeyBinding kTable[] = {
     // The main window.
@@ -89,6 +90,7 @@ constexpr KeyBinding kTable[] = {
     {kLive, Key::U, kAlt, kAnyFocus, kAnyTab, false, ShowGraphsTab, Always, ""},
     {kLive, Key::C, kAlt, kAnyFocus, kAnyTab, false, ShowStatisticsTab, Always, ""},
 };
+// clang-format on
 
 bool HeldMatches(Held rule, bool held) {
   return rule == Held::Any || (rule == Held::Yes) == held;
@@ -124,22 +126,35 @@ std::string KeyName(Key key) {
   if (key >= Key::F1 && key <= Key::F12)
     return "F" + std::to_string(static_cast<int>(key) - static_cast<int>(Key::F1) + 1);
   if (key >= Key::A && key <= Key::Z)
-    return std::string(1, static_cast<char>('A' + (static_cast<int>(key) - static_cast<int>(Key::A))));
+    return std::string(1,
+                       static_cast<char>('A' + (static_cast<int>(key) - static_cast<int>(Key::A))));
   switch (key) {
-    case Key::Enter: return "Enter";
-    case Key::Pause: return "Pause";
-    case Key::Insert: return "Insert";
-    case Key::Delete: return "Delete";
-    case Key::Backspace: return "Backspace";
-    case Key::NumPadPlus: return "Num+";
-    case Key::NumPadMinus: return "Num-";
-    case Key::Equal: return "=";
-    case Key::Minus: return "-";
-    default: return "";
+    case Key::Enter:
+      return "Enter";
+    case Key::Pause:
+      return "Pause";
+    case Key::Insert:
+      return "Insert";
+    case Key::Delete:
+      return "Delete";
+    case Key::Backspace:
+      return "Backspace";
+    case Key::NumPadPlus:
+      return "Num+";
+    case Key::NumPadMinus:
+      return "Num-";
+    case Key::Equal:
+      return "=";
+    case Key::Minus:
+      return "-";
+    default:
+      return "";
   }
 }
 
-std::span<const KeyBinding> KeyTable() { return kTable; }
+std::span<const KeyBinding> KeyTable() {
+  return kTable;
+}
 
 KeyOutcome LookUpKey(const KeyPress& press, const KeyContext& context,
                      const CommandStates& states) {

@@ -34,6 +34,7 @@
 
 namespace qdm {
 
+// clang-format off
 enum class Key : uint8_t {
   Other,  // any key the table does not name
   F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
@@ -48,6 +49,7 @@ enum class Key : uint8_t {
   Minus,  // the "-" key of the main block
   A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
 };
+// clang-format on
 
 // The letter key on which a Latin letter or a letter of the Russian layout
 // lies (either case); Key::Other for anything else.
@@ -61,14 +63,12 @@ enum class Focus : uint8_t {
   SettingsGrid,  // a settings or diagnostics grid
   TextEntry,     // a control the user types text into (a grid's in-place editor)
   MetersGrid,
-  Graphs,        // the graph box IndBox or a chart in it
-  Statistics,    // StatGrid
+  Graphs,      // the graph box IndBox or a chart in it
+  Statistics,  // StatGrid
 };
 
 // The page in front on the main window's indicator side.
 enum class IndicatorTab : uint8_t { Meters, Graphs, Statistics };
-
-enum class WindowKind : uint8_t { Main, LiveData };
 
 struct KeyPress {
   Key key = Key::Other;
@@ -95,8 +95,12 @@ struct ModifierRule {
 // Sets of focus areas and of tabs, as bit masks.
 using FocusSet = uint8_t;
 using TabSet = uint8_t;
-constexpr FocusSet FocusBit(Focus f) { return static_cast<FocusSet>(1u << static_cast<unsigned>(f)); }
-constexpr TabSet TabBit(IndicatorTab t) { return static_cast<TabSet>(1u << static_cast<unsigned>(t)); }
+constexpr FocusSet FocusBit(Focus f) {
+  return static_cast<FocusSet>(1u << static_cast<unsigned>(f));
+}
+constexpr TabSet TabBit(IndicatorTab t) {
+  return static_cast<TabSet>(1u << static_cast<unsigned>(t));
+}
 inline constexpr FocusSet kAnyFocus = 0xFF;
 inline constexpr TabSet kAnyTab = 0xFF;
 
@@ -108,8 +112,8 @@ struct KeyBinding {
   WindowKind window;
   Key key;
   ModifierRule mods;
-  FocusSet focus;  // the row applies only while the focus is in one of these
-  TabSet tabs;     // ... and one of these indicator tabs is in front
+  FocusSet focus;   // the row applies only while the focus is in one of these
+  TabSet tabs;      // ... and one of these indicator tabs is in front
   bool noFileOpen;  // ... and, when set, no calibration file is open
   Command command;
   Consume consume;
@@ -121,8 +125,8 @@ std::span<const KeyBinding> KeyTable();
 
 struct KeyOutcome {
   std::optional<Command> command;  // the row's command, when a row matched
-  bool run = false;       // the command is enabled: run it
-  bool consumed = false;  // the focused control must not see the key
+  bool run = false;                // the command is enabled: run it
+  bool consumed = false;           // the focused control must not see the key
 };
 
 // `states` are the command states of the window the key went to.

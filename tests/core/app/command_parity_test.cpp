@@ -12,9 +12,9 @@
 #include "app/file_mode.h"
 #include "description/param_loader.h"
 #include "link/connection.h"
-#include "util/text.h"
 #include "sim_process.h"
 #include "unit_fixture.h"
+#include "util/text.h"
 
 namespace qdm {
 namespace {

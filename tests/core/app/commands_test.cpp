@@ -124,9 +124,26 @@ TEST(CommandList, GraphCommandsActOnTheGraphBoxOfTheirWindow) {
   }
 }
 
+TEST(CommandList, ALiveDataWindowShowsItsGraphBarAndWindowButton) {
+  std::set<std::string> live;
+  int main = 0;
+  for (const CommandInfo& info : AllCommands()) {
+    if (HasControlIn(info, WindowKind::LiveData)) live.insert(info.objectName);
+    if (HasControlIn(info, WindowKind::Main)) ++main;
+  }
+  EXPECT_EQ(live,
+            (std::set<std::string>{"MakeGraphBtn", "DeleteGraphBtn", "EditGraphBtn",
+                                   "LoadGraphsBtn", "SaveGraphsBtn", "LoadCurvesBtn",
+                                   "SaveCurvesBtn", "GraphZInBtn", "GraphZOutBtn", "WindowBtn"}));
+  EXPECT_EQ(main, static_cast<int>(kCommandCount) - 1);  // all but F10's
+  EXPECT_FALSE(HasControlIn(InfoOf(NextWindow), WindowKind::Main));
+}
+
 // --- enabling over the states of the program -------------------------------------
 
-ProgramState Disconnected() { return {}; }
+ProgramState Disconnected() {
+  return {};
+}
 ProgramState AfterDisconnect() {
   ProgramState p;
   p.linkLost = true;  // the count stands at the limit after a disconnect
@@ -175,6 +192,7 @@ struct StateCase {
   bool conn, disc, load, save, close, reRead, search, options, graphs, stats, service;
 };
 
+// clang-format off
 const StateCase kStates[] = {
     // name                      state                  con dis lod sav cls rer sch opt gra sta srv
     {"disconnected at start", Disconnected(),           1, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0},
@@ -191,6 +209,7 @@ const StateCase kStates[] = {
     {"expert keys, file mode", Expert(FileMode()),      1, 0, 1, 1, 1, 1, 0, 1, 1, 1, 0},
     {"expert keys, connecting", Expert(Connecting()),   0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
 };
+// clang-format on
 
 TEST(CommandStates, LinkAndFileCommandsFollowTheProgramState) {
   for (const StateCase& c : kStates) {
@@ -213,10 +232,10 @@ TEST(CommandStates, LinkAndFileCommandsFollowTheProgramState) {
 }
 
 TEST(CommandStates, WindowAndViewCommandsAreEnabledInEveryState) {
-  const Command always[] = {NewDataWindow, WindowMenu,   ClearGraphs,   GraphsStop,
-                            HelpMenu,      ShowMainWindow, AddHelp,     ProgramHelp,
-                            GraphMidLine,  GraphMixture, LoadCurves,    PauseStat,
-                            LoadStatFile,  ShowSettingsTab, ShowMetersTab, ShowGraphsTab,
+  const Command always[] = {NewDataWindow,     WindowMenu,      ClearGraphs,   GraphsStop,
+                            HelpMenu,          ShowMainWindow,  AddHelp,       ProgramHelp,
+                            GraphMidLine,      GraphMixture,    LoadCurves,    PauseStat,
+                            LoadStatFile,      ShowSettingsTab, ShowMetersTab, ShowGraphsTab,
                             ShowStatisticsTab, NextWindow};
   for (const StateCase& c : kStates) {
     SCOPED_TRACE(c.name);

@@ -91,8 +91,8 @@ TEST(MainWindowKeys, SaveAndLoadKeysFollowTheFocus) {
   const KeyCase cases[] = {
       {"Shift+F2 in the statistics grid saves the table to a file", M, Key::F2, kShift,
        Focus::Statistics, StatsTab, WithStatSet(Connected()), kNoCharts, SaveStatFile, true, true},
-      {"F2 in the statistics grid saves the set-up", M, Key::F2, kNone, Focus::Statistics,
-       StatsTab, WithStatSet(Connected()), kNoCharts, SaveStat, true, true},
+      {"F2 in the statistics grid saves the set-up", M, Key::F2, kNone, Focus::Statistics, StatsTab,
+       WithStatSet(Connected()), kNoCharts, SaveStat, true, true},
       {"Ctrl+Shift+F2 in the statistics grid is still the file", M, Key::F2, kCtrlShift,
        Focus::Statistics, StatsTab, WithStatSet(Connected()), kNoCharts, SaveStatFile, true, true},
       {"F2 in an empty statistics grid is taken and does nothing", M, Key::F2, kNone,
@@ -151,8 +151,8 @@ TEST(MainWindowKeys, LinkKeysAreTakenOnlyWhenTheirButtonIsEnabled) {
        LinkLost(), kNoCharts, Disconnect, true, true},
       {"F9 while disconnected reaches the control", M, Key::F9, kNone, Focus::Other, Meters,
        Disconnected(), kNoCharts, Disconnect, false, false},
-      {"R while connected reads again", M, Key::R, kNone, Focus::SettingsGrid, Meters,
-       Connected(), kNoCharts, ReRead, true, true},
+      {"R while connected reads again", M, Key::R, kNone, Focus::SettingsGrid, Meters, Connected(),
+       kNoCharts, ReRead, true, true},
       {"Shift+R reads again", M, Key::R, kShift, Focus::Other, Meters, Connected(), kNoCharts,
        ReRead, true, true},
       {"Alt+R reads again", M, Key::R, kAlt, Focus::Other, Meters, Connected(), kNoCharts, ReRead,
@@ -201,8 +201,8 @@ TEST(MainWindowKeys, PauseActsOnTheTabInFront) {
        Connected(), kNoCharts, GraphsStop, true, true},
       {"Pause on the graphs tab whatever the focus", M, Key::Pause, kShift, Focus::SettingsGrid,
        GraphsTab, Disconnected(), kNoCharts, GraphsStop, true, true},
-      {"Pause on the statistics tab pauses the statistics", M, Key::Pause, kNone,
-       Focus::Statistics, StatsTab, Connected(), kNoCharts, PauseStat, true, true},
+      {"Pause on the statistics tab pauses the statistics", M, Key::Pause, kNone, Focus::Statistics,
+       StatsTab, Connected(), kNoCharts, PauseStat, true, true},
       {"Pause on the statistics tab without a unit", M, Key::Pause, kNone, Focus::Other, StatsTab,
        Disconnected(), kNoCharts, PauseStat, true, true},
   };
@@ -263,8 +263,17 @@ TEST(MainWindowKeys, AltKeysBringTabsForward) {
        ShowMetersTab, true, true},
       {"Alt+U: graphs", M, Key::U, kAlt, Focus::Other, Meters, Disconnected(), kNoCharts,
        ShowGraphsTab, true, true},
-      {"Ctrl+Alt+C: statistics", M, Key::C, {true, false, true}, Focus::Other, Meters,
-       Disconnected(), kNoCharts, ShowStatisticsTab, true, true},
+      {"Ctrl+Alt+C: statistics",
+       M,
+       Key::C,
+       {true, false, true},
+       Focus::Other,
+       Meters,
+       Disconnected(),
+       kNoCharts,
+       ShowStatisticsTab,
+       true,
+       true},
       {"Y alone reaches the control", M, Key::Y, kNone, Focus::SettingsGrid, Meters, Connected(),
        kNoCharts, none, false, false},
       {"Ctrl+Y reaches the control", M, Key::Y, kCtrl, Focus::SettingsGrid, Meters, Connected(),
@@ -275,18 +284,18 @@ TEST(MainWindowKeys, AltKeysBringTabsForward) {
 
 TEST(LiveDataWindowKeys, GraphKeysActOnTheWindowAndTheRestOnTheMainWindow) {
   const KeyCase cases[] = {
-      {"F1: help", D, Key::F1, kNone, Focus::Other, Meters, Disconnected(), kNoCharts,
-       ProgramHelp, true, true},
+      {"F1: help", D, Key::F1, kNone, Focus::Other, Meters, Disconnected(), kNoCharts, ProgramHelp,
+       true, true},
       {"F2 saves the graph set-up", D, Key::F2, kNone, Focus::Graphs, Meters, Connected(), kCharts,
        SaveGraphs, true, true},
-      {"F2 with no chart is taken", D, Key::F2, kNone, Focus::Other, Meters, Connected(),
-       kNoCharts, SaveGraphs, false, true},
+      {"F2 with no chart is taken", D, Key::F2, kNone, Focus::Other, Meters, Connected(), kNoCharts,
+       SaveGraphs, false, true},
       {"Shift+F2 saves the curves", D, Key::F2, kShift, Focus::Other, Meters, Connected(), kCharts,
        SaveCurves, true, true},
       {"F3 loads a set-up", D, Key::F3, kNone, Focus::Other, Meters, FileMode(), kNoCharts,
        LoadGraphs, true, true},
-      {"Shift+F3 loads curves", D, Key::F3, kShift, Focus::Other, Meters, Disconnected(),
-       kNoCharts, LoadCurves, true, true},
+      {"Shift+F3 loads curves", D, Key::F3, kShift, Focus::Other, Meters, Disconnected(), kNoCharts,
+       LoadCurves, true, true},
       {"F7 searches", D, Key::F7, kNone, Focus::Other, Meters, Connected(), kNoCharts, ParamSearch,
        true, true},
       {"Ctrl+F searches", D, Key::F, kCtrl, Focus::Other, Meters, Disconnected(), kNoCharts,
@@ -299,8 +308,8 @@ TEST(LiveDataWindowKeys, GraphKeysActOnTheWindowAndTheRestOnTheMainWindow) {
        Connected(), kCharts, DeleteGraph, false, true},
       {"Backspace clears the graphs", D, Key::Backspace, kNone, Focus::Other, Meters,
        Disconnected(), kNoCharts, ClearGraphs, true, true},
-      {"Pause stops the graphs", D, Key::Pause, kNone, Focus::Other, Meters, Connected(),
-       kNoCharts, GraphsStop, true, true},
+      {"Pause stops the graphs", D, Key::Pause, kNone, Focus::Other, Meters, Connected(), kNoCharts,
+       GraphsStop, true, true},
       {"Shift+= zooms in", D, Key::Equal, kShift, Focus::Other, Meters, Connected(), kCharts,
        GraphZoomIn, true, true},
       {"Num- zooms out", D, Key::NumPadMinus, kNone, Focus::Other, Meters, Connected(), kCharts,
@@ -313,12 +322,12 @@ TEST(LiveDataWindowKeys, GraphKeysActOnTheWindowAndTheRestOnTheMainWindow) {
        WithDiagnostics(Connected()), kNoCharts, ShowDiagnosticsTab, true, true},
       {"F8 is no key of this window", D, Key::F8, kNone, Focus::Other, Meters, Disconnected(),
        kNoCharts, none, false, false},
-      {"Enter is no key of this window", D, Key::Enter, kNone, Focus::Other, Meters,
-       Disconnected(), kNoCharts, none, false, false},
+      {"Enter is no key of this window", D, Key::Enter, kNone, Focus::Other, Meters, Disconnected(),
+       kNoCharts, none, false, false},
       {"F9 is no key of this window", D, Key::F9, kNone, Focus::Other, Meters, Connected(),
        kNoCharts, none, false, false},
-      {"R is no key of this window", D, Key::R, kNone, Focus::Other, Meters, Connected(),
-       kNoCharts, none, false, false},
+      {"R is no key of this window", D, Key::R, kNone, Focus::Other, Meters, Connected(), kNoCharts,
+       none, false, false},
   };
   for (const KeyCase& c : cases) Check(c);
 }
@@ -371,9 +380,12 @@ TEST(KeyTableShape, ChordsAreWrittenWithTheirModifiers) {
     Command command;
     const char* text;
   } cases[] = {
-      {M, Key::F, ParamSearch, "Ctrl+F"},          {M, Key::F2, SaveCurves, "Shift+F2"},
-      {M, Key::F2, SaveGraphs, "F2"},              {M, Key::Y, ShowSettingsTab, "Alt+Y"},
-      {M, Key::Equal, GraphZoomIn, "Shift+="},     {M, Key::NumPadMinus, GraphZoomOut, "Num-"},
+      {M, Key::F, ParamSearch, "Ctrl+F"},
+      {M, Key::F2, SaveCurves, "Shift+F2"},
+      {M, Key::F2, SaveGraphs, "F2"},
+      {M, Key::Y, ShowSettingsTab, "Alt+Y"},
+      {M, Key::Equal, GraphZoomIn, "Shift+="},
+      {M, Key::NumPadMinus, GraphZoomOut, "Num-"},
       {D, Key::Backspace, ClearGraphs, "Backspace"},
   };
   for (const Case& c : cases) {
@@ -392,12 +404,13 @@ TEST(KeyLetters, LettersOfBothLayoutsNameTheirKey) {
     char32_t letter;
     Key key;
   } cases[] = {
-      {U'y', Key::Y}, {U'Y', Key::Y}, {U'н', Key::Y}, {U'Н', Key::Y}, {U'Д', Key::L},
-      {U'д', Key::L}, {U'И', Key::B}, {U'Г', Key::U}, {U'С', Key::C}, {U'с', Key::C},
-      {U'А', Key::F}, {U'а', Key::F}, {U'К', Key::R}, {U'к', Key::R}, {U'Й', Key::Q},
-      {U'Я', Key::Z}, {U'Ь', Key::M}, {U'Ы', Key::S}, {U'Х', Key::Other},
-      {U'ж', Key::Other}, {U'ю', Key::Other}, {U'ё', Key::Other}, {U'1', Key::Other},
-      {U'=', Key::Other}, {U'\0', Key::Other},
+      {U'y', Key::Y},      {U'Y', Key::Y},     {U'н', Key::Y},     {U'Н', Key::Y},
+      {U'Д', Key::L},      {U'д', Key::L},     {U'И', Key::B},     {U'Г', Key::U},
+      {U'С', Key::C},      {U'с', Key::C},     {U'А', Key::F},     {U'а', Key::F},
+      {U'К', Key::R},      {U'к', Key::R},     {U'Й', Key::Q},     {U'Я', Key::Z},
+      {U'Ь', Key::M},      {U'Ы', Key::S},     {U'Х', Key::Other}, {U'ж', Key::Other},
+      {U'ю', Key::Other},  {U'ё', Key::Other}, {U'1', Key::Other}, {U'=', Key::Other},
+      {U'\0', Key::Other},
   };
   for (const Case& c : cases)
     EXPECT_EQ(KeyOfLetter(c.letter), c.key) << static_cast<uint32_t>(c.letter);
