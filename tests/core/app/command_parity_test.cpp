@@ -1,0 +1,130 @@
+// The command states computed from the program's facts against the enabled
+// flags that the connection, file mode and description loading write into
+// ShellState, through real transitions on the simulator: the one rule must
+// give the same buttons as the writers it stands for.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app/commands.h"
+#include "app/context.h"
+#include "unit/file_mode.h"
+#include "unit/param_loader.h"
+#include "unit/connection.h"
+#include "sim_process.h"
+#include "unit_fixture.h"
+#include "util/text.h"
+
+namespace qdm {
+namespace {
+
+// The facts as the program holds them today.
+ProgramState FactsOf(const Context& ctx) {
+  ProgramState p;
+  p.connected = ctx.unit.connected;
+  p.linkLost = ctx.LinkLost();
+  p.fileOpen = ctx.file.open;
+  // A description is loaded (its evaluator lives exactly as long) and allows
+  // the diagnostics tab.
+  p.diagnosticsAllowed =
+      ctx.desc.parser != nullptr && ctx.desc.document.ReadInteger("settings", "allowdiag", 0) == 1;
+  return p;
+}
+
+void ExpectSameButtons(const Context& ctx, const char* when) {
+  SCOPED_TRACE(when);
+  const ShellState& s = ctx.shell.state;
+  const CommandStates c = ComputeCommandStates(FactsOf(ctx));
+  EXPECT_EQ(c.Enabled(Command::Connect), s.connEnabled);
+  EXPECT_EQ(c.Enabled(Command::Disconnect), s.discEnabled);
+  EXPECT_EQ(c.Enabled(Command::LoadSettings), s.loadEnabled);
+  EXPECT_EQ(c.Enabled(Command::SaveSettings), s.saveEnabled);
+  EXPECT_EQ(c.Enabled(Command::CloseFile), s.closeEnabled);
+  EXPECT_EQ(c.Enabled(Command::ReRead), s.reReadEnabled);
+  EXPECT_EQ(c.Enabled(Command::ParamSearch), s.pSearchEnabled);
+  EXPECT_EQ(c.Enabled(Command::MakeGraph), s.makeGraphEnabled);
+  EXPECT_EQ(c.Enabled(Command::LoadGraphs), s.loadGraphsEnabled);
+  EXPECT_EQ(c.Enabled(Command::MakeStat), s.makeStatEnabled);
+  EXPECT_EQ(c.Enabled(Command::LoadStat), s.loadStatEnabled);
+  EXPECT_EQ(c[Command::ShowDiagnosticsTab].visible, s.diagnosticsVisible);
+}
+
+struct CommandParity : ::testing::Test {
+  test::TempDir dir;
+  std::unique_ptr<test::SimProcess> sim;
+  Context ctx;
+  test::Recorders rec{ctx};
+  test::GridViews views;
+
+  void SetUp() override {
+    ctx.program.dir = dir.Path();
+    ctx.file.workDir = dir.Path();
+    ctx.views = &views;
+    ctx.options.WAIT_COM_ANSWER = 200;
+    // As the main window starts.
+    ctx.shell.state.diagnosticsVisible = false;
+    SetFileOpen(ctx, false);
+    Connect(ctx, false);
+    UpdateButtons(ctx);
+  }
+  void StartSimulator(const std::string& description) {
+    dir.Write("test.bin", test::PackDescription(description));
+    sim = std::make_unique<test::SimProcess>(test::SimProcess::Setup{.modelText = test::kModel});
+    ASSERT_TRUE(sim->Running()) << sim->Error();
+    ctx.unit.port.Config().overridePath = sim->Device();
+  }
+};
+
+TEST_F(CommandParity, TheRuleGivesTheButtonsOfEveryLinkAndFileState) {
+  for (const bool diagnostics : {false, true}) {
+    SCOPED_TRACE(diagnostics ? "description with diagnostics" : "description without");
+    const std::string description =
+        diagnostics ? ReplaceAll(test::kDescription, "ADC_READ=9", "ADC_READ=9\nallowdiag=1")
+                    : std::string(test::kDescription);
+    ExpectSameButtons(ctx, "at start");
+
+    StartSimulator(description);
+    Connect(ctx, true);
+    ASSERT_TRUE(ctx.unit.connected);
+    EXPECT_EQ(ctx.shell.state.diagnosticsVisible, diagnostics);
+    ExpectSameButtons(ctx, "connected");
+
+    SetLinkErrors(ctx, ctx.options.LOST_COUNT);
+    ASSERT_TRUE(ctx.LinkLost());
+    ExpectSameButtons(ctx, "link lost");
+
+    SetLinkErrors(ctx, 0);
+    ExpectSameButtons(ctx, "link sound again");
+
+    SetFileOpen(ctx, true);
+    ExpectSameButtons(ctx, "a file open with the unit connected");
+    SetLinkErrors(ctx, ctx.options.LOST_COUNT);
+    ExpectSameButtons(ctx, "a file open, the unit's link lost");
+    SetFileOpen(ctx, false);
+    ExpectSameButtons(ctx, "the file closed, the link still lost");
+    SetLinkErrors(ctx, 0);
+
+    Connect(ctx, false);
+    ASSERT_FALSE(ctx.unit.connected);
+    ExpectSameButtons(ctx, "disconnected");
+
+    SetFileOpen(ctx, true);
+    ExpectSameButtons(ctx, "file mode");
+    SetLinkErrors(ctx, 0);
+    ExpectSameButtons(ctx, "file mode, the count cleared");
+    SetFileOpen(ctx, false);
+    ExpectSameButtons(ctx, "file mode left");
+    sim.reset();
+  }
+}
+
+TEST_F(CommandParity, AFailedSearchLeavesTheDisconnectedButtons) {
+  ctx.options.PORT_PATHS = {dir.Path() + "none", "", "", ""};
+  ctx.options.COM_PORT = 1;
+  EXPECT_ANY_THROW(Connect(ctx, true));
+  ExpectSameButtons(ctx, "after the failed search");
+}
+
+}  // namespace
+}  // namespace qdm
