@@ -1,8 +1,4 @@
-// PUBLIC CONTRACT of the parameter model (fields and names other subsystems
-// use). The implementer of the description subsystem owns this file and may
-// add members; renaming or removing what is here breaks other subsystems.
-//
-// A TParamItem is one parameter of the unit or one calculated parameter.
+// The parameter model: a TParamItem is one parameter of the unit or one calculated parameter.
 // Value and PrevValue sit side by side (ValueCells) because the evaluator
 // variable of a parameter is bound to &Value and the function pred reads the
 // double just before it.

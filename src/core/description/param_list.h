@@ -1,5 +1,4 @@
-// PUBLIC CONTRACT of the parameter list (the implementer of the description
-// subsystem owns this file and may add members). Items keep their load order;
+// The parameter list. Items keep their load order;
 // look-up by name is hashed on the upper-case name.
 //
 // The list also knows which doubles are parameter value cells bound to

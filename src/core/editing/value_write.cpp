@@ -60,7 +60,8 @@ void CheckLimits(UnitSession& ctx, const TParamItem& item) {
   }
 }
 
-// Steps 3 to 8 once Data holds the new numbers and PrevData the old ones.
+// The write itself, once Data holds the new numbers and PrevData the old ones:
+// nothing when they are the same, else every copy in turn.
 void WriteChanged(UnitSession& ctx, TParamItem& item) {
   if (SameNumbers(item.Data, item.PrevData)) return;
   if (!ctx.file.open && (!ctx.unit.connected || ctx.LinkLost())) throw EError(kDeviceLinkError);

@@ -1,6 +1,4 @@
-// PUBLIC CONTRACT of the expression evaluator. The implementer of the evaluator
-// owns this file and may add private members and further headers, but must keep
-// these public names and signatures (other subsystems code against them).
+// The expression evaluator.
 //
 // How it works. Every name an expression can use is a word (expr_words.h): a
 // built-in operator or function, a variable bound to a caller's cell, a

@@ -35,7 +35,7 @@ enum class TickResult {
 // One polling tick (the timer's handler). Never throws.
 TickResult PollTick(MonitorSession& ctx);
 
-// The distribution pass for one parameter (step 8 of the tick); `logThisTick`
+// The distribution pass for one parameter (the tick's last pass over each parameter); `logThisTick`
 // is the tick's statistics flag. Exposed for the GUI's extra windows and tests.
 void DistributeValue(MonitorSession& ctx, TParamItem& item, bool& logThisTick);
 

@@ -151,7 +151,7 @@ std::unordered_set<std::string> ChoiceNames(const IniDocument& ini, const char* 
   return names;
 }
 
-// Steps 10-13 of a load: the user's calculated parameters, then which
+// The end of a load: the user's calculated parameters, then which
 // parameters the meters grid and the gauges show.
 void LoadUserChoice(UnitSession& ctx) {
   const IniDocument& ini = ctx.program.ini;
