@@ -33,7 +33,10 @@ struct ScriptedPrompt : IPrompt {
   std::vector<Pick> picks;             // PickName
   std::vector<std::string> offered;    // the items of the latest PickName
 
+  std::vector<std::string> textPrompts;  // AskText: its label
+
   // How the user answers.
+  std::deque<std::string> texts;  // AskText answers in order; none left: cancelled
   Answer answer = Answer::Cancel;
   std::deque<Answer> answers;
   std::string pick;
@@ -52,6 +55,13 @@ struct ScriptedPrompt : IPrompt {
     const Answer a = answers.front();
     answers.pop_front();
     return a;
+  }
+  bool AskText(const std::string&, const std::string& label, std::string& text) override {
+    textPrompts.push_back(label);
+    if (texts.empty()) return false;
+    text = texts.front();
+    texts.pop_front();
+    return true;
   }
   bool PickName(const std::string& caption, const std::vector<std::string>& items, bool allowNew,
                 std::string& chosen) override {

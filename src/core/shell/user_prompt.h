@@ -32,6 +32,12 @@ class IPrompt {
   // `allowNew` lets the user type a name that is not in the list.
   virtual bool PickName(const std::string& caption, const std::vector<std::string>& items,
                         bool allowNew, std::string& chosen) = 0;
+  // One line of text, `text` holding the proposal on entry. Returns false when
+  // cancelled. Where nobody can type (no window) it is always cancelled.
+  virtual bool AskText(const std::string& caption, const std::string& label, std::string& text) {
+    (void)caption; (void)label; (void)text;
+    return false;
+  }
 };
 
 // The state of Ctrl, Shift and Alt at the moment of an action.
