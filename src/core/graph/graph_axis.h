@@ -92,6 +92,7 @@ class TAxis {
     bool showMainGrid = true, showSubGrid = false;
     int32_t pixelOffset = 0;
     uint32_t stateWord = 0;
+    bool operator==(const Record&) const = default;
   };
   Record ToRecord() const;
   bool FromRecord(const Record& r);
