@@ -36,7 +36,8 @@ std::string FixedDigits(double v, int precision, int decimals, char sep) {
 
 TPlotRect PlotRect(const TXYGraphModel& g) {
   const TPositions& p = g.Positions;
-  return {p.XAxisLeft, p.YAxisTop, g.Width() - p.XAxisRight - 1, g.Height() - p.YAxisBottom - 1};
+  return {p.XAxisLeft, p.YAxisTop, ClampPixel(int64_t{g.Width()} - p.XAxisRight - 1),
+          ClampPixel(int64_t{g.Height()} - p.YAxisBottom - 1)};
 }
 
 int32_t XToPixel(const TXYGraphModel& g, double x) {
@@ -83,10 +84,11 @@ std::vector<TTick> AxisTicks(const TAxis& axis, char sep) {
   if (count <= 0 || !(pps > 0)) return ticks;
   const double subStep = axis.MainStep() / sub;
   // The pan offset (less than a division once normalised, but not always yet)
-  // brings ticks from before Min and after Max onto the axis.
-  const int before = static_cast<int>(std::ceil(axis.PixelOffset() / pps)) + 1;
-  const int after = static_cast<int>(std::ceil(-axis.PixelOffset() / pps)) + 1;
-  for (int k = -std::max(before, 0); k <= count + std::max(after, 0); ++k) {
+  // brings ticks from before Min and after Max onto the axis; only the ticks
+  // that can land on it are visited, however large the offset.
+  const long first = static_cast<long>(std::floor(-axis.PixelOffset() / pps)) - 1;
+  const long last = static_cast<long>(std::ceil((axis.Length() - axis.PixelOffset()) / pps)) + 1;
+  for (long k = first; k <= last; ++k) {
     const int32_t pixel = static_cast<int32_t>(std::lround(k * pps)) + axis.PixelOffset();
     if (pixel < 0 || pixel > axis.Length()) continue;
     TTick t;

@@ -240,8 +240,9 @@ void TXYGraphModel::SetSize(int width, int height) {
   width_ = width;
   height_ = height;
   Batch batch(*this);
-  XAxis.SetLength(width - Positions.XAxisLeft - Positions.XAxisRight);
-  YAxis.SetLength(height - Positions.YAxisTop - Positions.YAxisBottom);
+  auto length = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, 1, 1 << 20)); };
+  XAxis.SetLength(length(int64_t{width} - Positions.XAxisLeft - Positions.XAxisRight));
+  YAxis.SetLength(length(int64_t{height} - Positions.YAxisTop - Positions.YAxisBottom));
 }
 
 void TXYGraphModel::Pan(int dx, int dy) {

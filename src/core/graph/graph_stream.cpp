@@ -117,6 +117,9 @@ void PutCurve(Writer& w, const TCurve& c) {
 
 // ---- reading ----
 
+// Margins and title positions beyond this are no control's.
+constexpr int32_t kMaxPosition = 100000;
+
 std::string Damaged(const std::string& what) { return "Поток графика повреждён: " + what; }
 
 // Reads fixed-size fields from a section whose size was checked before.
@@ -252,6 +255,9 @@ std::string Parse(std::string_view bytes, size_t pos, GraphRecord& g, size_t& en
   for (int32_t* f : {&p.XAxisLeft, &p.XAxisRight, &p.YAxisTop, &p.YAxisBottom, &p.TitleTop,
                      &p.TitleLeft, &p.XAxisTitle, &p.YAxisTitle})
     *f = r.I32();
+  for (int32_t v : {p.XAxisLeft, p.XAxisRight, p.YAxisTop, p.YAxisBottom, p.TitleTop,
+                    p.TitleLeft, p.XAxisTitle, p.YAxisTitle})
+    if (v < -kMaxPosition || v > kMaxPosition) return Damaged("неверные положения");
   for (FontRecord& f : g.fonts) {
     auto font = GetFont(r);
     if (!font) return Damaged("длина имени шрифта больше поля");

@@ -17,7 +17,8 @@ using graph::TPlotRect;
 
 QFont ToQFont(const graph::TGraphFont& f) {
   QFont font(QString::fromStdString(f.name));
-  font.setPointSize(f.size > 0 ? f.size : 8);
+  // A font size from a damaged or foreign stream must not make glyphs huge.
+  font.setPointSize(f.size > 0 ? std::min(f.size, 200) : 8);
   font.setBold(f.style & graph::kFontBold);
   font.setItalic(f.style & graph::kFontItalic);
   font.setUnderline(f.style & graph::kFontUnderline);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 
+#include "graph/graph_geometry.h"
 #include "graph/graph_stream.h"
 #include "util/cp1251.h"
 
@@ -331,6 +332,8 @@ TEST(GraphStream, DamagedStreamsAreRefusedAndLeaveTheGraphAlone) {
        "неверные значения (ось Y)"},
       {"axis Max not a number", [](std::string& s) { Poke<double>(s, 109, NAN); },
        "неверные значения (ось X)"},
+      {"margin far outside any control", [](std::string& s) { Poke<int32_t>(s, 340, 2000000000); },
+       "неверные положения"},
       {"zoom limit not a number", [](std::string& s) { Poke<double>(s, 48, NAN); },
        "предел увеличения"},
   };
@@ -363,6 +366,41 @@ TEST(GraphStream, EveryTruncationIsRefusedWithoutCrashing) {
     const TStreamLoad load = LoadFromStream(g, std::string_view(good).substr(0, n), pos);
     ASSERT_FALSE(load.ok) << n;
     ASSERT_EQ(g.CurveCount(), 0) << n;
+  }
+}
+
+
+TEST(GraphStream, RandomDamageNeverCrashesOrHangs) {
+  TXYGraphModel src;
+  Fill(src);
+  std::string good;
+  SaveToStream(src, good);
+  uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+  for (int round = 0; round < 2000; ++round) {
+    std::string s = good;
+    const int flips = 1 + next() % 8;
+    for (int k = 0; k < flips; ++k) s[next() % s.size()] = static_cast<char>(next() >> 24);
+    if (next() % 4 == 0) s.resize(next() % s.size());
+    TXYGraphModel g;
+    g.SetSize(640, 400);
+    size_t pos = 0;
+    const TStreamLoad load = LoadFromStream(g, s, pos);
+    if (!load.ok) {
+      ASSERT_EQ(g.CurveCount(), 0);
+      ASSERT_EQ(pos, 0u);
+      continue;
+    }
+    ASSERT_LE(pos, s.size());
+    ASSERT_LE(g.CurveCount(), 3);
+    // Whatever was accepted can be drawn and saved again.
+    std::vector<TCurveRun> runs;
+    std::vector<TPixel> pixels;
+    for (int i = 0; i < g.CurveCount(); ++i) BuildCurveRuns(g, *g.Curve(i), runs, pixels);
+    AxisTicks(g.XAxis);
+    AxisTicks(g.YAxis);
+    std::string again;
+    SaveToStream(g, again);
   }
 }
 
