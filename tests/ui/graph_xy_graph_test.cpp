@@ -34,7 +34,9 @@ void Press(QWidget* w, QPoint pos, Qt::MouseButton b = Qt::LeftButton) {
 void MoveHeld(QWidget* w, QPoint pos, Qt::MouseButton b = Qt::LeftButton) {
   Mouse(w, QEvent::MouseMove, pos, Qt::NoButton, b);
 }
-void MoveFree(QWidget* w, QPoint pos) { Mouse(w, QEvent::MouseMove, pos, Qt::NoButton, Qt::NoButton); }
+void MoveFree(QWidget* w, QPoint pos) {
+  Mouse(w, QEvent::MouseMove, pos, Qt::NoButton, Qt::NoButton);
+}
 void Release(QWidget* w, QPoint pos, Qt::MouseButton b = Qt::LeftButton) {
   Mouse(w, QEvent::MouseButtonRelease, pos, b, Qt::NoButton);
 }
@@ -67,13 +69,16 @@ TEST_F(Chart, RightClickGlidesTheCentresToTheClickedValues) {
   const QPoint at(200, 300);
   const double x = graph::PixelToX(m(), at.x()), y = graph::PixelToY(m(), at.y());
   int paints = 0;
-  m().onChange = [&] { ++paints; graph.update(); };
+  m().onChange = [&] {
+    ++paints;
+    graph.update();
+  };
   Press(&graph, at, Qt::RightButton);
   Release(&graph, at, Qt::RightButton);
   EXPECT_NEAR(m().XAxis.Center(), x, 1e-9);
   EXPECT_NEAR(m().YAxis.Center(), y, 1e-9);
   EXPECT_NEAR(m().XAxis.Max() - m().XAxis.Min(), 10, 1e-9);  // the span stays
-  EXPECT_EQ(paints, 10);  // one step at a time
+  EXPECT_EQ(paints, 10);                                     // one step at a time
   EXPECT_EQ(changes, 1);
   EXPECT_EQ(graph.HintText(), "Zoom: Aspect");
 }
@@ -124,7 +129,7 @@ TEST_F(Chart, AutoZoomDragStopsAtMaxZoom) {
   const double ratioY = 10 / (m().YAxis.Max() - m().YAxis.Min());
   EXPECT_LE(ratioX, m().MaxZoom + 1e-9);
   EXPECT_GT(ratioX, m().MaxZoom - 0.5);
-  EXPECT_NEAR(ratioY, ratioX, 1e-9);  // aspect: both axes
+  EXPECT_NEAR(ratioY, ratioX, 1e-9);         // aspect: both axes
   EXPECT_NEAR(m().XAxis.Center(), 5, 0.02);  // the value under the centre pixel
   const int changesAtLimit = changes;
   MoveHeld(&graph, at + QPoint(200, 0), Qt::RightButton);
@@ -269,7 +274,9 @@ TEST_F(Chart, BoundListsAndModeButtonsFollowTheGraph) {
   EXPECT_EQ(view.item(1)->text(), "T1");
 }
 
-QRgb Rgb(uint32_t c) { return GraphColor(c).rgb(); }
+QRgb Rgb(uint32_t c) {
+  return GraphColor(c).rgb();
+}
 
 TEST_F(Chart, SegmentsTakeTheColourOfThePointTheyStartFrom) {
   m().ClearCurves();

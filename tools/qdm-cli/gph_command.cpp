@@ -60,8 +60,7 @@ int Gph(CliSession& s, const std::vector<std::string>& args) {
     if (!s.options().csv.empty()) s.err() << "CSV не записан: файл прочитан не полностью\n";
     return kExitFailed;
   }
-  if (!s.options().csv.empty() &&
-      !WriteFileAtomic(s.options().csv, graph::ChartsCsv(charts), &why))
+  if (!s.options().csv.empty() && !WriteFileAtomic(s.options().csv, graph::ChartsCsv(charts), &why))
     throw EError(why);
   return kExitOk;
 }

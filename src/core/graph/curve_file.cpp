@@ -10,7 +10,9 @@
 namespace qdm::graph {
 namespace {
 
-std::string FileDamaged(const std::string& what) { return "Файл графиков повреждён: " + what; }
+std::string FileDamaged(const std::string& what) {
+  return "Файл графиков повреждён: " + what;
+}
 
 // Shortest text that reads back as the same double; empty for no value.
 std::string Number(double v) {

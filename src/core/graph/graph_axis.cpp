@@ -20,7 +20,9 @@ int32_t ClampToInt(double v) {
 
 }  // namespace
 
-TAxis::TAxis(std::string title) : title_(std::move(title)) { Recompute(); }
+TAxis::TAxis(std::string title) : title_(std::move(title)) {
+  Recompute();
+}
 
 void TAxis::Recompute() {
   const double span = max_ - min_;
@@ -159,7 +161,9 @@ int32_t TAxis::ValueToPixel(double v) const {
   return ClampToInt((v - min_) * pixelsPerUnit_) + pixelOffset_;
 }
 
-double TAxis::PixelToValue(double p) const { return (p - pixelOffset_) * unitsPerPixel_ + min_; }
+double TAxis::PixelToValue(double p) const {
+  return (p - pixelOffset_) * unitsPerPixel_ + min_;
+}
 
 bool TAxis::NormalizePan() {
   const double division = pixelsPerSubTick_ * subTicks_;
@@ -175,10 +179,9 @@ bool TAxis::NormalizePan() {
       Recompute();
     }
   }
-  stateWord_ = pixelsPerSubTick_ > 0
-                   ? static_cast<uint32_t>(static_cast<int32_t>(
-                         std::lround(pixelOffset_ / pixelsPerSubTick_)))
-                   : 0;
+  stateWord_ = pixelsPerSubTick_ > 0 ? static_cast<uint32_t>(static_cast<int32_t>(
+                                           std::lround(pixelOffset_ / pixelsPerSubTick_)))
+                                     : 0;
   return moved;
 }
 
@@ -206,8 +209,8 @@ TAxis::Record TAxis::ToRecord() const {
 bool TAxis::FromRecord(const Record& r) {
   const bool usable = std::isfinite(r.min) && std::isfinite(r.max) && r.min < r.max &&
                       std::isfinite(r.resetMin) && std::isfinite(r.resetMax) &&
-                      r.resetMin < r.resetMax && std::isfinite(r.zoomFactor) &&
-                      r.zoomFactor > 0 && r.mainTicks > 0 && r.subTicks > 0 && r.decimals < 5;
+                      r.resetMin < r.resetMax && std::isfinite(r.zoomFactor) && r.zoomFactor > 0 &&
+                      r.mainTicks > 0 && r.subTicks > 0 && r.decimals < 5;
   if (!usable) return false;
   title_ = r.title;
   length_ = r.length < 1 ? 1 : r.length;

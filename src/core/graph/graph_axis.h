@@ -50,17 +50,17 @@ class TAxis {
 
   // Setters. The refusals leave the axis unchanged and return false.
   void SetTitle(std::string title);
-  void SetLength(int32_t pixels);  // below 1 counts as 1
-  bool SetMin(double v);           // only below Max
-  bool SetMax(double v);           // only above Min
+  void SetLength(int32_t pixels);         // below 1 counts as 1
+  bool SetMin(double v);                  // only below Max
+  bool SetMax(double v);                  // only above Min
   bool SetRange(double min, double max);  // only when min < max
-  void SetCenter(double v);        // keeps the span and the zoom state
+  void SetCenter(double v);               // keeps the span and the zoom state
   double Center() const { return (min_ + max_) / 2; }
-  bool SetMainTicks(uint8_t n);    // 0 refused
-  bool SetSubTicks(uint8_t n);     // 0 refused
+  bool SetMainTicks(uint8_t n);  // 0 refused
+  bool SetSubTicks(uint8_t n);   // 0 refused
   void SetMainTickLen(uint8_t n);
   void SetSubTickLen(uint8_t n);
-  bool SetDecimals(uint8_t n);     // 5 or more refused
+  bool SetDecimals(uint8_t n);  // 5 or more refused
   void SetShowMainGrid(bool on);
   void SetShowSubGrid(bool on);
   void SetPixelOffset(int32_t pixels);

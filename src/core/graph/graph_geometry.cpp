@@ -74,7 +74,9 @@ std::string FormatScaleValue(double v, int decimals, char sep) {
   return s;
 }
 
-std::string FormatCoordinate(double v, char sep) { return FixedDigits(v, 7, 3, sep); }
+std::string FormatCoordinate(double v, char sep) {
+  return FixedDigits(v, 7, 3, sep);
+}
 
 std::vector<TTick> AxisTicks(const TAxis& axis, char sep) {
   std::vector<TTick> ticks;
@@ -141,8 +143,7 @@ void BuildCurveRuns(const TXYGraphModel& g, const TCurve& c, std::vector<TCurveR
       if (c.lineType == TLineType::VerticalFirst && here.x != prev.x && here.y != prev.y) {
         pixels.push_back({prev.x, here.y});
         ++run.count;
-      } else if (c.lineType == TLineType::HorizontalFirst && here.x != prev.x &&
-                 here.y != prev.y) {
+      } else if (c.lineType == TLineType::HorizontalFirst && here.x != prev.x && here.y != prev.y) {
         pixels.push_back({here.x, prev.y});
         ++run.count;
       }

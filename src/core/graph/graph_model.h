@@ -164,7 +164,7 @@ class TXYGraphModel {
   void SetPoint(int curve, int index, double x, double y);
   bool GetPoint(int curve, int index, TPointValue& out) const;
   void DeletePoint(int curve, int index);
-  void ClearPoints();  // every curve loses all points
+  void ClearPoints();      // every curve loses all points
   int PointCount() const;  // the largest count of all curves
   void DeleteFirstPoints(int n);
   void SetHighlight(int curve, int index);

@@ -120,7 +120,9 @@ void PutCurve(Writer& w, const TCurve& c) {
 // Margins and title positions beyond this are no control's.
 constexpr int32_t kMaxPosition = 100000;
 
-std::string Damaged(const std::string& what) { return "Поток графика повреждён: " + what; }
+std::string Damaged(const std::string& what) {
+  return "Поток графика повреждён: " + what;
+}
 
 // Reads fixed-size fields from a section whose size was checked before.
 class Reader {
@@ -225,12 +227,12 @@ std::string Parse(std::string_view bytes, size_t pos, GraphRecord& g, size_t& en
   Reader r(bytes, pos);
   if (!r.Has(kGraphFixedBytes)) {
     const size_t left = r.Left();
-    const char* section = left < kHeaderBytes                              ? "заголовок"
-                          : left < kHeaderBytes + kAxisBytes               ? "ось X"
-                          : left < kHeaderBytes + 2 * kAxisBytes           ? "ось Y"
+    const char* section = left < kHeaderBytes                    ? "заголовок"
+                          : left < kHeaderBytes + kAxisBytes     ? "ось X"
+                          : left < kHeaderBytes + 2 * kAxisBytes ? "ось Y"
                           : left < kHeaderBytes + 2 * kAxisBytes + kColorsBytes ? "цвета"
-                          : left < kGraphFixedBytes - kFontsBytes          ? "положения"
-                                                                           : "шрифты";
+                          : left < kGraphFixedBytes - kFontsBytes ? "положения"
+                                                                  : "шрифты";
     return Damaged(std::string("поток обрывается (") + section + ")");
   }
   auto title = r.Short(32, 31);
@@ -247,7 +249,8 @@ std::string Parse(std::string_view bytes, size_t pos, GraphRecord& g, size_t& en
     auto axis = GetAxis(r);
     if (!axis) return Damaged(std::string("длина названия больше поля (") + axisNames[i] + ")");
     TAxis probe;
-    if (!probe.FromRecord(*axis)) return Damaged(std::string("неверные значения (") + axisNames[i] + ")");
+    if (!probe.FromRecord(*axis))
+      return Damaged(std::string("неверные значения (") + axisNames[i] + ")");
     g.axes[i] = *axis;
   }
   g.colors = {r.U32(), r.U32(), r.U32(), r.U32(), r.U32()};
@@ -255,8 +258,8 @@ std::string Parse(std::string_view bytes, size_t pos, GraphRecord& g, size_t& en
   for (int32_t* f : {&p.XAxisLeft, &p.XAxisRight, &p.YAxisTop, &p.YAxisBottom, &p.TitleTop,
                      &p.TitleLeft, &p.XAxisTitle, &p.YAxisTitle})
     *f = r.I32();
-  for (int32_t v : {p.XAxisLeft, p.XAxisRight, p.YAxisTop, p.YAxisBottom, p.TitleTop,
-                    p.TitleLeft, p.XAxisTitle, p.YAxisTitle})
+  for (int32_t v : {p.XAxisLeft, p.XAxisRight, p.YAxisTop, p.YAxisBottom, p.TitleTop, p.TitleLeft,
+                    p.XAxisTitle, p.YAxisTitle})
     if (v < -kMaxPosition || v > kMaxPosition) return Damaged("неверные положения");
   for (FontRecord& f : g.fonts) {
     auto font = GetFont(r);
@@ -318,8 +321,10 @@ std::string Parse(std::string_view bytes, size_t pos, GraphRecord& g, size_t& en
       l.dx = r.I32();
       l.dy = r.I32();
       l.color = r.U32();
-      if (!text) c.readable = false;
-      else l.text = *text;
+      if (!text)
+        c.readable = false;
+      else
+        l.text = *text;
       c.labels.push_back(std::move(l));
     }
     c.marks.resize(static_cast<size_t>(marks));
@@ -357,8 +362,8 @@ void SaveToStream(const TXYGraphModel& g, std::string& out) {
   for (uint32_t v : {c.AxisBkGnd, c.TickColor, c.GraphBkGnd, c.MainGridColor, c.SubGridColor})
     w.U32(v);
   const TPositions& p = g.Positions;
-  for (int32_t v : {p.XAxisLeft, p.XAxisRight, p.YAxisTop, p.YAxisBottom, p.TitleTop,
-                    p.TitleLeft, p.XAxisTitle, p.YAxisTitle})
+  for (int32_t v : {p.XAxisLeft, p.XAxisRight, p.YAxisTop, p.YAxisBottom, p.TitleTop, p.TitleLeft,
+                    p.XAxisTitle, p.YAxisTitle})
     w.I32(v);
   PutFont(w, g.Fonts.AxisScale);
   PutFont(w, g.Fonts.AxisTitle);

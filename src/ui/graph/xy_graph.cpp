@@ -102,7 +102,9 @@ void TXYGraph::SetHintVisible(bool on) {
   if (controls_.HintPanel) controls_.HintPanel->setChecked(on);
 }
 
-QString TXYGraph::HintText() const { return hint_->text(); }
+QString TXYGraph::HintText() const {
+  return hint_->text();
+}
 
 void TXYGraph::SetHint(const QString& text) {
   if (hint_->text() == text) return;
@@ -126,10 +128,11 @@ void TXYGraph::RaiseChange() {
 
 void TXYGraph::SetControls(const TGraphControls& controls) {
   controls_ = controls;
-  const std::pair<QRadioButton*, TEditMode> radios[] = {
-      {controls_.ModeNone, TEditMode::None},     {controls_.ModeMove, TEditMode::Move},
-      {controls_.ModeInsert, TEditMode::Insert}, {controls_.ModeDelete, TEditMode::Delete},
-      {controls_.ModeCursor, TEditMode::Cursor}};
+  const std::pair<QRadioButton*, TEditMode> radios[] = {{controls_.ModeNone, TEditMode::None},
+                                                        {controls_.ModeMove, TEditMode::Move},
+                                                        {controls_.ModeInsert, TEditMode::Insert},
+                                                        {controls_.ModeDelete, TEditMode::Delete},
+                                                        {controls_.ModeCursor, TEditMode::Cursor}};
   for (auto [radio, mode] : radios) {
     if (!radio) continue;
     const TEditMode m = mode;
@@ -168,13 +171,11 @@ void TXYGraph::SetControls(const TGraphControls& controls) {
   if (controls_.Clear)
     connect(controls_.Clear, &QAbstractButton::clicked, this, [this] { model_.ClearPoints(); });
   if (controls_.OpenView && controls_.ViewListBox)
-    connect(controls_.OpenView, &QAbstractButton::clicked, this, [this] {
-      controls_.ViewListBox->setVisible(!controls_.ViewListBox->isVisible());
-    });
+    connect(controls_.OpenView, &QAbstractButton::clicked, this,
+            [this] { controls_.ViewListBox->setVisible(!controls_.ViewListBox->isVisible()); });
   if (controls_.OpenPan)
     connect(controls_.OpenPan, &QAbstractButton::clicked, this, [this] {
-      SetPanCurves(controls_.OpenPan->isCheckable() ? controls_.OpenPan->isChecked()
-                                                    : !panCurves_);
+      SetPanCurves(controls_.OpenPan->isCheckable() ? controls_.OpenPan->isChecked() : !panCurves_);
     });
   if (controls_.ViewListBox)
     connect(controls_.ViewListBox, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
@@ -219,8 +220,7 @@ void TXYGraph::RebuildCurveLists() {
   if (controls_.ViewListBox) controls_.ViewListBox->clear();
   for (int i = 0; i < model_.CurveCount(); ++i) {
     CurvesChanged(i);
-    if (controls_.PanListBox &&
-        panned.count(QString::fromStdString(model_.Curve(i)->Name)))
+    if (controls_.PanListBox && panned.count(QString::fromStdString(model_.Curve(i)->Name)))
       controls_.PanListBox->item(i)->setCheckState(Qt::Checked);
   }
 }

@@ -77,8 +77,8 @@ void TXYGraph::SaveImageAsked() {
 }
 
 void TXYGraph::ExportCsvAsked() {
-  QString path = QFileDialog::getSaveFileName(this, "Экспорт данных в CSV", QString(),
-                                              "CSV (*.csv)");
+  QString path =
+      QFileDialog::getSaveFileName(this, "Экспорт данных в CSV", QString(), "CSV (*.csv)");
   if (path.isEmpty()) return;
   if (QFileInfo(path).suffix().isEmpty()) path += ".csv";
   QString error;

@@ -28,16 +28,24 @@ QFont ToQFont(const graph::TGraphFont& f) {
 
 Qt::PenStyle ToPenStyle(uint8_t style) {
   switch (style) {
-    case 1: return Qt::DashLine;
-    case 2: return Qt::DotLine;
-    case 3: return Qt::DashDotLine;
-    case 4: return Qt::DashDotDotLine;
-    case 5: return Qt::NoPen;
-    default: return Qt::SolidLine;
+    case 1:
+      return Qt::DashLine;
+    case 2:
+      return Qt::DotLine;
+    case 3:
+      return Qt::DashDotLine;
+    case 4:
+      return Qt::DashDotDotLine;
+    case 5:
+      return Qt::NoPen;
+    default:
+      return Qt::SolidLine;
   }
 }
 
-QRect ToQRect(const TPlotRect& r) { return QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom)); }
+QRect ToQRect(const TPlotRect& r) {
+  return QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom));
+}
 
 // Runs this short are gathered by colour and drawn as one set of lines.
 constexpr uint32_t kShortRun = 3;
@@ -45,8 +53,14 @@ constexpr uint32_t kShortRun = 3;
 }  // namespace
 
 TXYGraph::BackgroundKey TXYGraph::CurrentKey() const {
-  return {model_.XAxis.ToRecord(), model_.YAxis.ToRecord(), model_.Colors, model_.Positions,
-          model_.Fonts, model_.GraphTitle, width(), height()};
+  return {model_.XAxis.ToRecord(),
+          model_.YAxis.ToRecord(),
+          model_.Colors,
+          model_.Positions,
+          model_.Fonts,
+          model_.GraphTitle,
+          width(),
+          height()};
 }
 
 void TXYGraph::paintEvent(QPaintEvent*) {
@@ -57,8 +71,7 @@ void TXYGraph::paintEvent(QPaintEvent*) {
 
 const QImage& TXYGraph::RenderFrame() {
   if (width() <= 0 || height() <= 0) return image_;
-  if (model_.Width() != width() || model_.Height() != height())
-    model_.SetSize(width(), height());
+  if (model_.Width() != width() || model_.Height() != height()) model_.SetSize(width(), height());
   // Whole divisions of pan become range shifts before the axes are drawn.
   model_.XAxis.NormalizePan();
   model_.YAxis.NormalizePan();
@@ -104,10 +117,9 @@ void TXYGraph::PaintBackground(QPainter& p) {
   p.setPen(GraphColor(f.GraphTitle.color));
   const QString title = QString::fromStdString(model_.GraphTitle);
   const int titleWidth = p.fontMetrics().horizontalAdvance(title);
-  const int titleLeft = model_.Positions.TitleLeft == 0 ? (width() - titleWidth) / 2
-                                                        : model_.Positions.TitleLeft;
-  p.drawText(QRect(titleLeft, model_.Positions.TitleTop, titleWidth + 2,
-                   p.fontMetrics().height()),
+  const int titleLeft =
+      model_.Positions.TitleLeft == 0 ? (width() - titleWidth) / 2 : model_.Positions.TitleLeft;
+  p.drawText(QRect(titleLeft, model_.Positions.TitleTop, titleWidth + 2, p.fontMetrics().height()),
              Qt::AlignLeft | Qt::AlignTop, title);
   PaintAxis(p, true);
   PaintAxis(p, false);
@@ -246,7 +258,8 @@ void TXYGraph::PaintCurve(QPainter& p, const graph::TCurve& c) {
     }
   }
   for (const graph::TGraphMark& m : c.marks)
-    if (pointPixel(m.pointIndex, at)) PaintMarker(p, at.x(), at.y(), m.style, c.markerSize, m.color);
+    if (pointPixel(m.pointIndex, at))
+      PaintMarker(p, at.x(), at.y(), m.style, c.markerSize, m.color);
   for (const graph::TGraphSelection& s : c.selections)
     if (pointPixel(s.pointIndex, at)) PaintMarker(p, at.x(), at.y(), 1, c.markerSize, s.color);
   if (pointPixel(c.highlighted, at)) PaintMarker(p, at.x(), at.y(), 0, 6, graph::kYellow);

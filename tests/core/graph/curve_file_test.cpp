@@ -1,9 +1,10 @@
 // Curve files (chart count + chart streams) and the CSV export.
+#include "graph/curve_file.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "graph/curve_file.h"
 #include "graph/graph_stream.h"
 
 namespace qdm::graph {

@@ -1,10 +1,10 @@
 // Value <-> pixel on the control, the coloured runs a curve is drawn as, the
 // ticks and labels of an axis, and the point under the mouse.
+#include "graph/graph_geometry.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-
-#include "graph/graph_geometry.h"
 
 namespace qdm::graph {
 namespace {
@@ -79,9 +79,9 @@ TEST_F(Plot, LineTypesAddTheCornerOfEachStep) {
     std::vector<TPixel> px;
     BuildCurveRuns(m, *m.Curve(c), runs, px);
     ASSERT_EQ(runs.size(), 1u);
-    EXPECT_EQ(std::vector<TPixel>(px.begin() + runs[0].first,
-                                  px.begin() + runs[0].first + runs[0].count),
-              k.want);
+    EXPECT_EQ(
+        std::vector<TPixel>(px.begin() + runs[0].first, px.begin() + runs[0].first + runs[0].count),
+        k.want);
   }
 }
 

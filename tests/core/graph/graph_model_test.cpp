@@ -1,12 +1,12 @@
 // The graph's data operations: curves and their names, points and the
 // deletion rules, highlight, selections, axis setters and refusals, pan and
 // zoom with their limits.
+#include "graph/graph_model.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
-
-#include "graph/graph_model.h"
 
 namespace qdm::graph {
 namespace {
@@ -62,16 +62,15 @@ TEST(GraphPoints, DeleteFirstPointsRemovesIndexZeroToN) {
     int n;
     std::vector<int> before, after;
   } cases[] = {
-      {0, {5, 1, 0}, {4, 0, 0}},      // exactly one point from each non-empty curve
-      {2, {5, 3, 0}, {2, 0, 0}},      // n = last index empties that curve
-      {5, {5, 7, 0}, {0, 1, 0}},      // n past the end (>= 1) empties the curve
-      {-1, {5, 1, 0}, {5, 1, 0}},     // below 0: nothing
+      {0, {5, 1, 0}, {4, 0, 0}},   // exactly one point from each non-empty curve
+      {2, {5, 3, 0}, {2, 0, 0}},   // n = last index empties that curve
+      {5, {5, 7, 0}, {0, 1, 0}},   // n past the end (>= 1) empties the curve
+      {-1, {5, 1, 0}, {5, 1, 0}},  // below 0: nothing
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.n);
     TXYGraphModel g;
-    for (size_t i = 0; i < c.before.size(); ++i)
-      CurveWithPoints(g, "c", c.before[i]);
+    for (size_t i = 0; i < c.before.size(); ++i) CurveWithPoints(g, "c", c.before[i]);
     g.DeleteFirstPoints(c.n);
     for (size_t i = 0; i < c.after.size(); ++i)
       EXPECT_EQ(g.Curve(static_cast<int>(i))->points.size(), static_cast<size_t>(c.after[i]));
@@ -271,7 +270,9 @@ TEST(GraphAxis, PanNormalisesWholeDivisionsIntoTheRange) {
   EXPECT_DOUBLE_EQ(a.Min(), -2);
 }
 
-double Ratio(const TAxis& a) { return (a.ResetMax() - a.ResetMin()) / (a.Max() - a.Min()); }
+double Ratio(const TAxis& a) {
+  return (a.ResetMax() - a.ResetMin()) / (a.Max() - a.Min());
+}
 
 TEST(GraphZoom, StopsAtMaxZoomBothWays) {
   TXYGraphModel g;

@@ -1,6 +1,8 @@
 // The binary stream: a round trip into an empty graph, the fields at their
 // byte offsets, damaged streams refused with their message and without harm,
 // and an unreadable curve skipped while the load goes on.
+#include "graph/graph_stream.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,7 +10,6 @@
 #include <functional>
 
 #include "graph/graph_geometry.h"
-#include "graph/graph_stream.h"
 #include "util/cp1251.h"
 
 namespace qdm::graph {
@@ -151,8 +152,8 @@ TEST(GraphStream, FieldsSitAtTheirByteOffsets) {
   std::string s;
   SaveToStream(g, s);
   const TCurve& a = *g.Curve(0);
-  ASSERT_EQ(s.size(), kGraphFixedBytes + 3 * kCurveHeaderBytes + 51 * kPointBytes +
-                          kLabelBytes + 2 * kMarkBytes);
+  ASSERT_EQ(s.size(), kGraphFixedBytes + 3 * kCurveHeaderBytes + 51 * kPointBytes + kLabelBytes +
+                          2 * kMarkBytes);
   // Header.
   EXPECT_EQ(ShortAt(s, 0), "Обороты двигателя");
   EXPECT_EQ(At<double>(s, 40), 0.75);
@@ -320,12 +321,9 @@ TEST(GraphStream, DamagedStreamsAreRefusedAndLeaveTheGraphAlone) {
        [=](std::string& s) { Poke<int32_t>(s, curve0 + 48, 100000000); }, "(кривая 1)"},
       {"negative mark count", [=](std::string& s) { Poke<int32_t>(s, curve0 + 52, -7); },
        "неверное число точек"},
-      {"title length past its field", [](std::string& s) { s[0] = 32; },
-       "длина заголовка графика"},
-      {"axis title length past its field", [](std::string& s) { s[192] = char(200); },
-       "(ось Y)"},
-      {"font name length past its field", [](std::string& s) { s[413] = 40; },
-       "имени шрифта"},
+      {"title length past its field", [](std::string& s) { s[0] = 32; }, "длина заголовка графика"},
+      {"axis title length past its field", [](std::string& s) { s[192] = char(200); }, "(ось Y)"},
+      {"font name length past its field", [](std::string& s) { s[413] = 40; }, "имени шрифта"},
       {"axis Min above Max", [](std::string& s) { Poke<double>(s, 101, 99.0); },
        "неверные значения (ось X)"},
       {"axis without main ticks", [](std::string& s) { s[192 + 77] = 0; },
@@ -368,7 +366,6 @@ TEST(GraphStream, EveryTruncationIsRefusedWithoutCrashing) {
     ASSERT_EQ(g.CurveCount(), 0) << n;
   }
 }
-
 
 TEST(GraphStream, RandomDamageNeverCrashesOrHangs) {
   TXYGraphModel src;
