@@ -32,6 +32,9 @@ void RegisterCoreCommands(CommandTable& table);
 // Defined in calib_commands.cpp.
 void RegisterCalibCommands(CommandTable& table);
 
+// Defined in gph_command.cpp.
+void RegisterGraphCommands(CommandTable& table);
+
 // The whole table in the order of --help.
 CommandTable AllCommands();
 

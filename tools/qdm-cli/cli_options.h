@@ -22,6 +22,7 @@ struct CliOptions {
   bool help = false;    // --help
   std::optional<long> count;     // --count N (monitor)
   std::optional<int> interval;   // --interval MS (monitor)
+  std::string csv;               // --csv FILE.csv (gph)
   std::string command;
   std::vector<std::string> args;
 };

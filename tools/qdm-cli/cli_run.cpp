@@ -26,6 +26,7 @@ void Usage(std::ostream& os, const CommandTable& table) {
         "  --verbose        показывать строку состояния\n"
         "  --count N        monitor: число опросов (0 - до прерывания)\n"
         "  --interval MS    monitor: интервал опроса (по умолчанию TIMER)\n"
+        "  --csv ФАЙЛ.csv   gph: записать все точки графиков в CSV\n"
         "  --help           эта справка\n\n"
         "Сообщения выводятся в stderr; код возврата 0 только при успехе.\n";
 }
