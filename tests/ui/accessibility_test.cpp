@@ -19,6 +19,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -229,6 +230,27 @@ TEST(AccessibleNames, ANameTheCodeGaveIsKeptAndAHintChangeRenamesAnIconButton) {
   named->setToolTip("Другая подсказка");
   EXPECT_EQ(NameOf(icon), "Отключиться от БУ");
   EXPECT_EQ(NameOf(named), "Своё имя");
+}
+
+TEST(AccessibleNames, TheWalkListsEveryControlWithoutCaptionOrHint) {
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  const struct {
+    const char* objectName;
+    bool hinted;
+  } cases[] = {{"Bare1", false}, {"Hinted", true}, {"Bare2", false}};
+  for (const auto& c : cases) {
+    auto* button = new QToolButton(&window);
+    button->setObjectName(c.objectName);
+    if (c.hinted) button->setToolTip("Подсказка");
+    layout->addWidget(button);
+  }
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  const std::string report = UnnamedControls(window);
+  EXPECT_NE(report.find("Bare1 (QToolButton)"), std::string::npos) << report;
+  EXPECT_NE(report.find("Bare2 (QToolButton)"), std::string::npos) << report;
+  EXPECT_EQ(report.find("Hinted"), std::string::npos) << report;
 }
 
 TEST(AccessibleNames, OptionsDialogControlsCarryTheirCaptions) {
