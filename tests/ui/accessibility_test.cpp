@@ -273,6 +273,10 @@ TEST(AccessibleNames, OptionsDialogControlsCarryTheirCaptions) {
                         {"CancelBtn", "Отмена"},
                     });
   ExpectTabPagesNamed(*form.Pages);
+  // A spin box's own edit speaks for the spin box, named after its label.
+  auto* edit = form.findChild<QWidget*>("ComPortNo")->findChild<QLineEdit*>();
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(NameOf(edit), "Номер порта");
 }
 
 TEST(AccessibleNames, ValuePickDialogControlsCarryTheirCaptions) {

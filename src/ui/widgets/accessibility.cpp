@@ -157,7 +157,11 @@ void GiveName(QWidget& w) {
   const QString current = w.accessibleName();
   if (!current.isEmpty() && current != given) return;  // named by the code itself
   QString name = IsInnerEdit(w) ? AccessibleNameFor(*w.parentWidget()) : AccessibleNameFor(w);
-  if (IsInnerEdit(w) && name.isEmpty()) name = w.parentWidget()->accessibleName();
+  if (IsInnerEdit(w) && name.isEmpty()) {
+    // The owner is named by Qt (after its buddy label, say): take that name.
+    if (QAccessibleInterface* owner = QAccessible::queryAccessibleInterface(w.parentWidget()))
+      name = owner->text(QAccessible::Name);
+  }
   if (name == current) return;
   w.setAccessibleName(name);
   w.setProperty(kGivenName, name.isEmpty() ? QVariant() : QVariant(name));
