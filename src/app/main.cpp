@@ -13,10 +13,12 @@
 #include "shell/program_dir.h"
 #include "shell/shell_state.h"
 #include "ui/main_window.h"
+#include "ui/widgets/accessibility.h"
 #include "util/text.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  qdm::ui::InstallAccessibleNames(app);
   // Qt adopts the user's locale; the core formats and parses numbers itself
   // and takes the decimal separator from LocaleDecimalSeparator.
   std::setlocale(LC_NUMERIC, "C");

@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <clocale>
 
+#include "ui/widgets/accessibility.h"
+
 namespace {
 
 QtMessageHandler gPrevious = nullptr;
@@ -20,6 +22,8 @@ int main(int argc, char** argv) {
   gPrevious = qInstallMessageHandler(QuietHandler);
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  // The tests see the controls named as the program names them.
+  qdm::ui::InstallAccessibleNames(app);
   std::setlocale(LC_NUMERIC, "C");
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

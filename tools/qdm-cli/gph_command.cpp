@@ -52,7 +52,7 @@ int Gph(CliSession& s, const std::vector<std::string>& args) {
   std::vector<const graph::TXYGraphModel*> charts;
   for (size_t i = 0; i < file.charts.size(); ++i) {
     charts.push_back(file.charts[i].get());
-    PrintChart(s.out(), static_cast<int>(i + 1), *file.charts[i], s.ctx().decimalSeparator);
+    PrintChart(s.out(), static_cast<int>(i + 1), *file.charts[i], s.ctx().shell.decimalSeparator);
   }
   if (!file.messages.empty()) {
     for (const std::string& m : file.messages) s.err() << m << '\n';

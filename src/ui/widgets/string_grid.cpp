@@ -1,9 +1,11 @@
 #include "ui/widgets/string_grid.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QPainter>
 #include <QResizeEvent>
 
+#include "ui/widgets/grid_accessible.h"
 #include "ui/widgets/grid_options.h"
 
 namespace qdm::ui {
@@ -73,7 +75,9 @@ void TStringGrid::SetCellText(int row, const std::string& text) {
   if (row < 1 || row > DataRows()) return;
   const QString value = QString::fromStdString(text);
   QTableWidgetItem* it = EnsureItem(1, row);
-  if (it->text() != value) it->setText(value);
+  if (it->text() == value) return;
+  it->setText(value);
+  if (QAccessible::isActive()) NotifyCellTextChanged(*this, 1, row);
 }
 
 void TStringGrid::SetDataRows(int rows) {
@@ -90,7 +94,9 @@ QString TStringGrid::Text(int col, int row) const {
 
 void TStringGrid::SetText(int col, int row, const QString& text) {
   QTableWidgetItem* it = EnsureItem(col, row);
-  if (it->text() != text) it->setText(text);
+  if (it->text() == text) return;
+  it->setText(text);
+  if (QAccessible::isActive()) NotifyCellTextChanged(*this, col, row);
 }
 
 void TStringGrid::SetHeadings(const QStringList& headings) {
