@@ -5,8 +5,12 @@
 #include <set>
 #include <string>
 
+#include "program_states.h"
+
 namespace qdm {
 namespace {
+
+using namespace test;
 
 using enum Command;
 
@@ -141,48 +145,6 @@ TEST(CommandList, ALiveDataWindowShowsItsGraphBarAndWindowButton) {
 
 // --- enabling over the states of the program -------------------------------------
 
-ProgramState Disconnected() {
-  return {};
-}
-ProgramState AfterDisconnect() {
-  ProgramState p;
-  p.linkLost = true;  // the count stands at the limit after a disconnect
-  return p;
-}
-ProgramState Connecting() {
-  ProgramState p = AfterDisconnect();
-  p.connecting = true;
-  return p;
-}
-ProgramState Connected() {
-  ProgramState p;
-  p.connected = true;
-  return p;
-}
-ProgramState LinkLost() {
-  ProgramState p = Connected();
-  p.linkLost = true;
-  return p;
-}
-ProgramState FileMode() {
-  ProgramState p = AfterDisconnect();
-  p.fileOpen = true;
-  return p;
-}
-ProgramState FileModeWithUnit() {
-  ProgramState p = Connected();
-  p.fileOpen = true;
-  return p;
-}
-ProgramState FileModeWithLostUnit() {
-  ProgramState p = FileModeWithUnit();
-  p.linkLost = true;
-  return p;
-}
-ProgramState Expert(ProgramState p) {
-  p.expertKeys = true;
-  return p;
-}
 
 struct StateCase {
   const char* name;
@@ -195,7 +157,7 @@ struct StateCase {
 // clang-format off
 const StateCase kStates[] = {
     // name                      state                  con dis lod sav cls rer sch opt gra sta srv
-    {"disconnected at start", Disconnected(),           1, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0},
+    {"disconnected at start", StartState(),           1, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0},
     {"disconnected", AfterDisconnect(),                 1, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0},
     {"connecting", Connecting(),                        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
     {"connected", Connected(),                          0, 1, 1, 1, 0, 1, 1, 1, 1, 1, 0},
@@ -257,7 +219,7 @@ TEST(CommandStates, GraphBarFollowsTheChartsOfItsOwnBox) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     // The box decides even without a unit: loaded curve files can be zoomed.
-    for (const ProgramState& p : {Disconnected(), Connected()}) {
+    for (const ProgramState& p : {StartState(), Connected()}) {
       const CommandStates s = ComputeCommandStates(p, c.area);
       for (Command id : {SaveGraphs, GraphZoomIn, GraphZoomOut, SaveCurves})
         EXPECT_EQ(s.Enabled(id), c.haveCharts) << InfoOf(id).objectName;

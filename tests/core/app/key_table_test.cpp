@@ -6,8 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "program_states.h"
+
 namespace qdm {
 namespace {
+
+using namespace test;
 
 using enum Command;
 
@@ -18,39 +22,6 @@ constexpr Modifiers kAlt{false, false, true};
 constexpr Modifiers kCtrlShift{true, true, false};
 constexpr Modifiers kAll{true, true, true};
 
-ProgramState Disconnected() {
-  ProgramState p;
-  p.linkLost = true;
-  return p;
-}
-ProgramState Connected() {
-  ProgramState p;
-  p.connected = true;
-  return p;
-}
-ProgramState Connecting() {
-  ProgramState p = Disconnected();
-  p.connecting = true;
-  return p;
-}
-ProgramState LinkLost() {
-  ProgramState p = Connected();
-  p.linkLost = true;
-  return p;
-}
-ProgramState FileMode() {
-  ProgramState p = Disconnected();
-  p.fileOpen = true;
-  return p;
-}
-ProgramState WithStatSet(ProgramState p) {
-  p.statisticsSet = true;
-  return p;
-}
-ProgramState WithDiagnostics(ProgramState p) {
-  p.diagnosticsAllowed = true;
-  return p;
-}
 
 constexpr GraphAreaState kNoCharts{0, false};
 constexpr GraphAreaState kCharts{2, false};
@@ -106,17 +77,17 @@ TEST(MainWindowKeys, SaveAndLoadKeysFollowTheFocus) {
       {"Ctrl+F2 elsewhere saves the calibrations (the .3dl filter)", M, Key::F2, kCtrl,
        Focus::MetersGrid, StatsTab, Connected(), kNoCharts, SaveSettings, true, true},
       {"F2 elsewhere with SaveBtn disabled is taken and does nothing", M, Key::F2, kNone,
-       Focus::SettingsGrid, Meters, Disconnected(), kNoCharts, SaveSettings, false, true},
+       Focus::SettingsGrid, Meters, AfterDisconnect(), kNoCharts, SaveSettings, false, true},
       {"F2 elsewhere with the link lost does nothing", M, Key::F2, kShift, Focus::Other, Meters,
        LinkLost(), kNoCharts, SaveSettings, false, true},
       {"F2 in file mode saves the file", M, Key::F2, kNone, Focus::TextEntry, Meters, FileMode(),
        kNoCharts, SaveSettings, true, true},
       {"Shift+F3 in the statistics grid reads a table", M, Key::F3, kShift, Focus::Statistics,
-       StatsTab, Disconnected(), kNoCharts, LoadStatFile, true, true},
+       StatsTab, AfterDisconnect(), kNoCharts, LoadStatFile, true, true},
       {"F3 in the statistics grid without data is taken", M, Key::F3, kNone, Focus::Statistics,
-       StatsTab, Disconnected(), kNoCharts, LoadStat, false, true},
+       StatsTab, AfterDisconnect(), kNoCharts, LoadStat, false, true},
       {"Shift+F3 in the graph box reads curves", M, Key::F3, kShift, Focus::Graphs, GraphsTab,
-       Disconnected(), kNoCharts, LoadCurves, true, true},
+       AfterDisconnect(), kNoCharts, LoadCurves, true, true},
       {"F3 in the graph box loads a set-up", M, Key::F3, kNone, Focus::Graphs, GraphsTab,
        Connected(), kNoCharts, LoadGraphs, true, true},
       {"Ctrl+Shift+Alt+F3 elsewhere loads calibrations (expert)", M, Key::F3, kAll, Focus::Other,
@@ -130,17 +101,17 @@ TEST(MainWindowKeys, SaveAndLoadKeysFollowTheFocus) {
 TEST(MainWindowKeys, LinkKeysAreTakenOnlyWhenTheirButtonIsEnabled) {
   const KeyCase cases[] = {
       {"Enter while connectable connects", M, Key::Enter, kNone, Focus::Other, Meters,
-       Disconnected(), kNoCharts, Connect, true, true},
+       AfterDisconnect(), kNoCharts, Connect, true, true},
       {"Enter while connected reaches the control", M, Key::Enter, kNone, Focus::SettingsGrid,
        Meters, Connected(), kNoCharts, Connect, false, false},
       {"Enter with a file open reaches the control", M, Key::Enter, kNone, Focus::SettingsGrid,
        Meters, FileMode(), kNoCharts, none, false, false},
       {"Enter while connecting reaches the control", M, Key::Enter, kNone, Focus::Other, Meters,
        Connecting(), kNoCharts, Connect, false, false},
-      {"F8 while connectable connects", M, Key::F8, kNone, Focus::Other, Meters, Disconnected(),
+      {"F8 while connectable connects", M, Key::F8, kNone, Focus::Other, Meters, AfterDisconnect(),
        kNoCharts, Connect, true, true},
       {"Ctrl+Shift+Alt+F8 connects (expert search)", M, Key::F8, kAll, Focus::Other, Meters,
-       Disconnected(), kNoCharts, Connect, true, true},
+       AfterDisconnect(), kNoCharts, Connect, true, true},
       {"F8 with a file open does nothing", M, Key::F8, kNone, Focus::Other, Meters, FileMode(),
        kNoCharts, none, false, false},
       {"F8 while connected reaches the control", M, Key::F8, kNone, Focus::Other, Meters,
@@ -150,7 +121,7 @@ TEST(MainWindowKeys, LinkKeysAreTakenOnlyWhenTheirButtonIsEnabled) {
       {"F9 with the link lost still disconnects", M, Key::F9, kNone, Focus::Other, Meters,
        LinkLost(), kNoCharts, Disconnect, true, true},
       {"F9 while disconnected reaches the control", M, Key::F9, kNone, Focus::Other, Meters,
-       Disconnected(), kNoCharts, Disconnect, false, false},
+       AfterDisconnect(), kNoCharts, Disconnect, false, false},
       {"R while connected reads again", M, Key::R, kNone, Focus::SettingsGrid, Meters, Connected(),
        kNoCharts, ReRead, true, true},
       {"Shift+R reads again", M, Key::R, kShift, Focus::Other, Meters, Connected(), kNoCharts,
@@ -162,7 +133,7 @@ TEST(MainWindowKeys, LinkKeysAreTakenOnlyWhenTheirButtonIsEnabled) {
       {"R with the link lost reaches the control", M, Key::R, kNone, Focus::SettingsGrid, Meters,
        LinkLost(), kNoCharts, ReRead, false, false},
       {"R while disconnected reaches the control", M, Key::R, kNone, Focus::Other, Meters,
-       Disconnected(), kNoCharts, ReRead, false, false},
+       AfterDisconnect(), kNoCharts, ReRead, false, false},
       {"R typed into an editor is text", M, Key::R, kShift, Focus::TextEntry, Meters, Connected(),
        kNoCharts, none, false, false},
   };
@@ -171,21 +142,21 @@ TEST(MainWindowKeys, LinkKeysAreTakenOnlyWhenTheirButtonIsEnabled) {
 
 TEST(MainWindowKeys, SearchHelpAndWindowKeysAreAlwaysTaken) {
   const KeyCase cases[] = {
-      {"F1 opens the program's help", M, Key::F1, kNone, Focus::Other, Meters, Disconnected(),
+      {"F1 opens the program's help", M, Key::F1, kNone, Focus::Other, Meters, AfterDisconnect(),
        kNoCharts, ProgramHelp, true, true},
       {"F7 while connected searches", M, Key::F7, kNone, Focus::Other, Meters, Connected(),
        kNoCharts, ParamSearch, true, true},
       {"F7 while disconnected is taken and does nothing", M, Key::F7, kNone, Focus::Other, Meters,
-       Disconnected(), kNoCharts, ParamSearch, false, true},
+       AfterDisconnect(), kNoCharts, ParamSearch, false, true},
       {"Ctrl+F searches", M, Key::F, kCtrl, Focus::TextEntry, Meters, Connected(), kNoCharts,
        ParamSearch, true, true},
-      {"Ctrl+F without a unit is taken", M, Key::F, kCtrl, Focus::Other, Meters, Disconnected(),
+      {"Ctrl+F without a unit is taken", M, Key::F, kCtrl, Focus::Other, Meters, AfterDisconnect(),
        kNoCharts, ParamSearch, false, true},
       {"F alone reaches the control", M, Key::F, kNone, Focus::Other, Meters, Connected(),
        kNoCharts, none, false, false},
       {"Alt+F reaches the control", M, Key::F, kAlt, Focus::Other, Meters, Connected(), kNoCharts,
        none, false, false},
-      {"F10 goes to the next window", M, Key::F10, kNone, Focus::Other, GraphsTab, Disconnected(),
+      {"F10 goes to the next window", M, Key::F10, kNone, Focus::Other, GraphsTab, AfterDisconnect(),
        kNoCharts, NextWindow, true, true},
       {"F5 is no command", M, Key::F5, kNone, Focus::Other, Meters, Connected(), kNoCharts, none,
        false, false},
@@ -200,11 +171,11 @@ TEST(MainWindowKeys, PauseActsOnTheTabInFront) {
       {"Pause on the graphs tab stops the graphs", M, Key::Pause, kNone, Focus::Graphs, GraphsTab,
        Connected(), kNoCharts, GraphsStop, true, true},
       {"Pause on the graphs tab whatever the focus", M, Key::Pause, kShift, Focus::SettingsGrid,
-       GraphsTab, Disconnected(), kNoCharts, GraphsStop, true, true},
+       GraphsTab, AfterDisconnect(), kNoCharts, GraphsStop, true, true},
       {"Pause on the statistics tab pauses the statistics", M, Key::Pause, kNone, Focus::Statistics,
        StatsTab, Connected(), kNoCharts, PauseStat, true, true},
       {"Pause on the statistics tab without a unit", M, Key::Pause, kNone, Focus::Other, StatsTab,
-       Disconnected(), kNoCharts, PauseStat, true, true},
+       AfterDisconnect(), kNoCharts, PauseStat, true, true},
   };
   for (const KeyCase& c : cases) Check(c);
 }
@@ -214,7 +185,7 @@ TEST(MainWindowKeys, EditingKeysActOnTheFocusedGraphsOrStatistics) {
       {"Insert in the graph box makes a graph", M, Key::Insert, kNone, Focus::Graphs, GraphsTab,
        Connected(), kNoCharts, MakeGraph, true, true},
       {"Insert in the graph box without data is taken", M, Key::Insert, kNone, Focus::Graphs,
-       GraphsTab, Disconnected(), kNoCharts, MakeGraph, false, true},
+       GraphsTab, AfterDisconnect(), kNoCharts, MakeGraph, false, true},
       {"Insert in the statistics grid makes a set", M, Key::Insert, kNone, Focus::Statistics,
        StatsTab, FileMode(), kNoCharts, MakeStat, true, true},
       {"Insert elsewhere reaches the control", M, Key::Insert, kNone, Focus::SettingsGrid, Meters,
@@ -228,7 +199,7 @@ TEST(MainWindowKeys, EditingKeysActOnTheFocusedGraphsOrStatistics) {
       {"Delete in an editor reaches it", M, Key::Delete, kNone, Focus::TextEntry, Meters,
        Connected(), kNoCharts, none, false, false},
       {"Backspace in the graph box clears the graphs", M, Key::Backspace, kNone, Focus::Graphs,
-       GraphsTab, Disconnected(), kNoCharts, ClearGraphs, true, true},
+       GraphsTab, AfterDisconnect(), kNoCharts, ClearGraphs, true, true},
       {"Backspace in an empty statistics grid is taken", M, Key::Backspace, kNone,
        Focus::Statistics, StatsTab, Connected(), kNoCharts, ClearStat, false, true},
       {"Backspace in an editor reaches it", M, Key::Backspace, kNone, Focus::TextEntry, Meters,
@@ -253,15 +224,15 @@ TEST(MainWindowKeys, EditingKeysActOnTheFocusedGraphsOrStatistics) {
 
 TEST(MainWindowKeys, AltKeysBringTabsForward) {
   const KeyCase cases[] = {
-      {"Alt+Y: settings", M, Key::Y, kAlt, Focus::Statistics, StatsTab, Disconnected(), kNoCharts,
+      {"Alt+Y: settings", M, Key::Y, kAlt, Focus::Statistics, StatsTab, AfterDisconnect(), kNoCharts,
        ShowSettingsTab, true, true},
       {"Alt+L with diagnostics: diagnostics", M, Key::L, kAlt, Focus::Other, Meters,
        WithDiagnostics(Connected()), kNoCharts, ShowDiagnosticsTab, true, true},
       {"Alt+L without diagnostics reaches the control", M, Key::L, kAlt, Focus::Other, Meters,
        Connected(), kNoCharts, ShowDiagnosticsTab, false, false},
-      {"Alt+B: meters", M, Key::B, kAlt, Focus::Other, GraphsTab, Disconnected(), kNoCharts,
+      {"Alt+B: meters", M, Key::B, kAlt, Focus::Other, GraphsTab, AfterDisconnect(), kNoCharts,
        ShowMetersTab, true, true},
-      {"Alt+U: graphs", M, Key::U, kAlt, Focus::Other, Meters, Disconnected(), kNoCharts,
+      {"Alt+U: graphs", M, Key::U, kAlt, Focus::Other, Meters, AfterDisconnect(), kNoCharts,
        ShowGraphsTab, true, true},
       {"Ctrl+Alt+C: statistics",
        M,
@@ -269,7 +240,7 @@ TEST(MainWindowKeys, AltKeysBringTabsForward) {
        {true, false, true},
        Focus::Other,
        Meters,
-       Disconnected(),
+       AfterDisconnect(),
        kNoCharts,
        ShowStatisticsTab,
        true,
@@ -284,7 +255,7 @@ TEST(MainWindowKeys, AltKeysBringTabsForward) {
 
 TEST(LiveDataWindowKeys, GraphKeysActOnTheWindowAndTheRestOnTheMainWindow) {
   const KeyCase cases[] = {
-      {"F1: help", D, Key::F1, kNone, Focus::Other, Meters, Disconnected(), kNoCharts, ProgramHelp,
+      {"F1: help", D, Key::F1, kNone, Focus::Other, Meters, AfterDisconnect(), kNoCharts, ProgramHelp,
        true, true},
       {"F2 saves the graph set-up", D, Key::F2, kNone, Focus::Graphs, Meters, Connected(), kCharts,
        SaveGraphs, true, true},
@@ -294,20 +265,20 @@ TEST(LiveDataWindowKeys, GraphKeysActOnTheWindowAndTheRestOnTheMainWindow) {
        SaveCurves, true, true},
       {"F3 loads a set-up", D, Key::F3, kNone, Focus::Other, Meters, FileMode(), kNoCharts,
        LoadGraphs, true, true},
-      {"Shift+F3 loads curves", D, Key::F3, kShift, Focus::Other, Meters, Disconnected(), kNoCharts,
+      {"Shift+F3 loads curves", D, Key::F3, kShift, Focus::Other, Meters, AfterDisconnect(), kNoCharts,
        LoadCurves, true, true},
       {"F7 searches", D, Key::F7, kNone, Focus::Other, Meters, Connected(), kNoCharts, ParamSearch,
        true, true},
-      {"Ctrl+F searches", D, Key::F, kCtrl, Focus::Other, Meters, Disconnected(), kNoCharts,
+      {"Ctrl+F searches", D, Key::F, kCtrl, Focus::Other, Meters, AfterDisconnect(), kNoCharts,
        ParamSearch, false, true},
-      {"F10: next window", D, Key::F10, kNone, Focus::Other, Meters, Disconnected(), kNoCharts,
+      {"F10: next window", D, Key::F10, kNone, Focus::Other, Meters, AfterDisconnect(), kNoCharts,
        NextWindow, true, true},
       {"Insert anywhere makes a graph", D, Key::Insert, kNone, Focus::Other, Meters, Connected(),
        kNoCharts, MakeGraph, true, true},
       {"Delete without a selection is taken", D, Key::Delete, kNone, Focus::Other, Meters,
        Connected(), kCharts, DeleteGraph, false, true},
       {"Backspace clears the graphs", D, Key::Backspace, kNone, Focus::Other, Meters,
-       Disconnected(), kNoCharts, ClearGraphs, true, true},
+       AfterDisconnect(), kNoCharts, ClearGraphs, true, true},
       {"Pause stops the graphs", D, Key::Pause, kNone, Focus::Other, Meters, Connected(), kNoCharts,
        GraphsStop, true, true},
       {"Shift+= zooms in", D, Key::Equal, kShift, Focus::Other, Meters, Connected(), kCharts,
@@ -320,9 +291,9 @@ TEST(LiveDataWindowKeys, GraphKeysActOnTheWindowAndTheRestOnTheMainWindow) {
        Connected(), kNoCharts, ShowDiagnosticsTab, false, false},
       {"Alt+L with diagnostics", D, Key::L, kAlt, Focus::Other, Meters,
        WithDiagnostics(Connected()), kNoCharts, ShowDiagnosticsTab, true, true},
-      {"F8 is no key of this window", D, Key::F8, kNone, Focus::Other, Meters, Disconnected(),
+      {"F8 is no key of this window", D, Key::F8, kNone, Focus::Other, Meters, AfterDisconnect(),
        kNoCharts, none, false, false},
-      {"Enter is no key of this window", D, Key::Enter, kNone, Focus::Other, Meters, Disconnected(),
+      {"Enter is no key of this window", D, Key::Enter, kNone, Focus::Other, Meters, AfterDisconnect(),
        kNoCharts, none, false, false},
       {"F9 is no key of this window", D, Key::F9, kNone, Focus::Other, Meters, Connected(),
        kNoCharts, none, false, false},
