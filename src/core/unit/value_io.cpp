@@ -107,6 +107,9 @@ bool ReadParamValue(UnitSession& ctx, TParamItem& item) {
   } else {
     FillNaN(item);
   }
+  // A file holds the calibration image only: a parameter it has no word for
+  // has no value, rather than whatever was shown before.
+  if (!ok && ctx.file.open) FillNaN(item);
   UpdateValueText(ctx, item);
   return ok;
 }
