@@ -114,7 +114,8 @@ TEST_F(MemoryOpsTest, FileModeHoldsFlashWordsOnly) {
 
 TEST(FileModeValues, ParametersOutsideTheImageHaveNoValue) {
   // The words of the file sit at the addresses of the RAM, EEPROM and ADC
-  // parameters too; only the FLASH parameters may show them.
+  // parameters too; only the FLASH parameters may show them. A FLASH word
+  // the file lacks fails the read like an unanswered one.
   Context ctx;
   test::RecordingViews views;
   ctx.views = &views;
@@ -125,23 +126,24 @@ TEST(FileModeValues, ParametersOutsideTheImageHaveNoValue) {
     ctx.file.scratch->WriteString("data_sheet", address, "500");
   struct Case {
     const char* name;
+    bool read;
     const char* text;
   };
   const Case cases[] = {
-      {"LIMIT", "500"},       // FLASH 16 (its EEPROM copy is never needed)
-      {"UPPER", "500"},       // FLASH 17
-      {"TWO", "500"},         // FLASH 22 first, ADC 22 second
-      {"SPEED", kNoValueText},  // RAM 1
-      {"TEMP", kNoValueText},   // RAM 2
-      {"RO", kNoValueText},     // ADC 21
-      {"MODE", kNoValueText},   // FLASH 18: not in the file
+      {"LIMIT", true, "500"},          // FLASH 16 (its EEPROM copy is never needed)
+      {"UPPER", true, "500"},          // FLASH 17
+      {"TWO", true, "500"},            // FLASH 22 first, ADC 22 second
+      {"SPEED", false, kNoValueText},  // RAM 1
+      {"TEMP", false, kNoValueText},   // RAM 2
+      {"RO", false, kNoValueText},     // ADC 21
+      {"MODE", false, "7"},            // FLASH 18, not in the file: keeps what it held
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TParamItem* item = ctx.desc.params.FindParam(c.name);
     ASSERT_NE(item, nullptr);
     item->Data[0] = 7;  // what a former read left
-    EXPECT_EQ(ReadParamValue(ctx, *item), c.text != std::string(kNoValueText));
+    EXPECT_EQ(ReadParamValue(ctx, *item), c.read);
     EXPECT_EQ(item->ValueText, c.text);
   }
 }
