@@ -125,11 +125,11 @@ bool SerialPort::OpenDevice(const std::string& path, int32_t baud) {
     return false;
   }
   // Another program (root included) holding the line keeps it: nothing of its
-  // settings is touched. The lock goes with the descriptor.
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    const int err = errno;
+  // settings is touched. The lock goes with the descriptor. A device that
+  // cannot be locked at all is used as before.
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
     ::close(fd);
-    lastError_ = DescribeOpenError(err == EWOULDBLOCK ? EBUSY : err, path);
+    lastError_ = DescribeOpenError(EBUSY, path);
     return false;
   }
   auto fail = [&](int err, bool restore) {
