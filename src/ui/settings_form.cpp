@@ -82,6 +82,9 @@ QWidget* TSettingsForm::BuildConnectionTab() {
                     "связи.\nДля отмены поставьте 0.");
   OVERLAP = Check(page, "OVERLAP", "Асинхронный режим порта",
                   "Асинхронный (перекрывающийся) режим\nработы COM-порта");
+  RETRY_ONCE = Check(page, "RETRY_ONCE", "Повторять запрос при потере ответа",
+                     "Запрос, на который не пришёл верный ответ,\nпосылается ещё раз "
+                     "(кроме поиска\nи опознания блока)");
 
   auto* form = new QFormLayout;
   form->addRow(U("Номер порта"), ComPortNo);
@@ -89,6 +92,7 @@ QWidget* TSettingsForm::BuildConnectionTab() {
   form->addRow(U("Интервал опроса БУ, мСек"), Timer);
   form->addRow(U("Обнаружение разрыва, попыток:"), LOST_COUNT);
   form->addRow(OVERLAP);
+  form->addRow(RETRY_ONCE);
 
   // Port numbers stand for device files on this system; a USB adapter is
   // usually /dev/ttyUSB0.
@@ -191,6 +195,7 @@ void TSettingsForm::Fill(const Options& o, bool connected, const QFont& gridFont
   Timer->setValue(o.TIMER);
   LOST_COUNT->setValue(o.LOST_COUNT);
   OVERLAP->setChecked(o.OVERLAP != 0);
+  RETRY_ONCE->setChecked(o.RETRY_ONCE != 0);
   for (size_t i = 0; i < PortPath.size(); ++i)
     PortPath[i]->setText(QString::fromStdString(o.PORT_PATHS[i]));
   ValColWidth->setValue(o.VALCOLWIDTH);
@@ -205,7 +210,7 @@ void TSettingsForm::Fill(const Options& o, bool connected, const QFont& gridFont
 
   // The open port keeps the settings it was opened with.
   for (QWidget* w : {static_cast<QWidget*>(OVERLAP), static_cast<QWidget*>(WAIT_COM_Answer),
-                     static_cast<QWidget*>(ComPortNo)})
+                     static_cast<QWidget*>(ComPortNo), static_cast<QWidget*>(RETRY_ONCE)})
     w->setEnabled(!connected);
   for (QLineEdit* e : PortPath) e->setEnabled(!connected);
   UpdateSafetyGroup();
@@ -216,6 +221,7 @@ void TSettingsForm::TakeBack(Options& o, bool connected) const {
     o.COM_PORT = ComPortNo->value();
     o.WAIT_COM_ANSWER = WAIT_COM_Answer->value();
     o.OVERLAP = OVERLAP->isChecked() ? 1 : 0;
+    o.RETRY_ONCE = RETRY_ONCE->isChecked() ? 1 : 0;
     for (size_t i = 0; i < PortPath.size(); ++i) {
       const QString path = PortPath[i]->text().trimmed();
       if (!path.isEmpty()) o.PORT_PATHS[i] = path.toStdString();

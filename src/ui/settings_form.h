@@ -43,6 +43,7 @@ class TSettingsForm : public QDialog {
   QSpinBox* Timer;
   QSpinBox* LOST_COUNT;
   QCheckBox* OVERLAP;
+  QCheckBox* RETRY_ONCE;
   std::array<QLineEdit*, 4> PortPath;
   // "Параметры"
   QSpinBox* ValColWidth;

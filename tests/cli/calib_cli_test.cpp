@@ -111,7 +111,9 @@ TEST_F(CalibCli, LostAcknowledgementsAreAnErrorNotASuccess) {
   ASSERT_LT(before, lines.size());
 
   // The same run again on a line that loses the answer to the second word
-  // (and every request that many later).
+  // (and every request that many later), each loss failing its word (the
+  // second attempt is off in the options).
+  dir.Write("no-options.ini", "[Options]\nRETRY_ONCE=0\n");
   StartSim({"--drop-every", std::to_string(before + 2)});
   auto r = Cli({"load-image", file});
   EXPECT_EQ(r.status, 1);

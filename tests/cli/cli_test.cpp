@@ -11,6 +11,7 @@
 #include "cli_runner.h"
 #include "util/crc32.h"
 #include "util/cp1251.h"
+#include "link/frame_protocol.h"
 
 namespace qdm {
 namespace {
@@ -215,6 +216,25 @@ TEST_F(CliTest, UsageAndFailuresHaveTheirExitStatus) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err.rfind("Устройство не обнаружено\n", 0), 0u) << r.err;
   EXPECT_EQ(r.out, "");
+}
+
+TEST_F(CliTest, APortHeldByAnotherProgramIsRefusedAndTheHolderGoesOn) {
+  StartSim();
+  SerialPort holder;
+  ASSERT_TRUE(holder.OpenDevice(sim->Device(), 19200)) << holder.LastError();
+  auto r = Cli({"identify"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err.rfind("Устройство не обнаружено\n" + sim->Device() +
+                            ": порт занят другой программой",
+                        0),
+            0u)
+      << r.err;
+  EXPECT_TRUE(sim->LogLines().empty()) << "the second program talked to the unit";
+  holder.Config().waitAnswerMs = 1000;
+  FrameProtocol frames(holder);
+  int32_t version = -1;
+  EXPECT_TRUE(frames.ReadVersionWord(7, 1, &version));
+  EXPECT_EQ(version, 17);
 }
 
 }  // namespace

@@ -272,12 +272,13 @@ TEST_F(ConnectedWindow, EnteringASettingsPanelPushedToItsMinimumOpensItToHalfThe
   EXPECT_NEAR(window->SettingPanel->width(), window->centralWidget()->width() / 2, 1);
 }
 
-// The cable is pulled after 300 requests (well after the connection) for 5
-// requests: three unanswered meter reads declare the link lost, two unanswered
-// version checks follow, then the unit answers again.
+// The cable is pulled after 300 requests (well after the connection) for 8
+// requests: three unanswered meter reads (each sent twice) declare the link
+// lost, two unanswered version checks (sent once) follow, then the unit
+// answers again.
 class PulledCable : public ConnectedWindow {
  protected:
-  PulledCable() : ConnectedWindow({"--silence-after", "300", "--silence-for", "5"}) {}
+  PulledCable() : ConnectedWindow({"--silence-after", "300", "--silence-for", "8"}) {}
 };
 
 TEST_F(PulledCable, TheLampTurnsRedAndRecoveryRereadsTheCalibrations) {

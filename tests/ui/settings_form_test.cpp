@@ -52,6 +52,8 @@ TEST_F(SettingsForm, TabsLabelsAndHints) {
   EXPECT_EQ(form_.SafetyGroup->title(), QString::fromUtf8(" Автоматическая очистка графиков "));
   EXPECT_EQ(form_.GRAPHSAFETY->text(), QString::fromUtf8("Активно"));
   EXPECT_EQ(form_.OVERLAP->text(), QString::fromUtf8("Асинхронный режим порта"));
+  EXPECT_EQ(form_.RETRY_ONCE->text(), QString::fromUtf8("Повторять запрос при потере ответа"));
+  EXPECT_EQ(form_.RETRY_ONCE->parentWidget(), form_.Pages->widget(0));
   EXPECT_EQ(form_.ArrayAutoSave->text(), QString::fromUtf8("АвтоЗапись графиков"));
   EXPECT_EQ(form_.FontBtn->text(), QString::fromUtf8("Шрифт"));
   QStringList labels;
@@ -74,6 +76,7 @@ TEST_F(SettingsForm, ControlsShowTheOptionsAndOkTakesThemBack) {
   options_.TIMER = 500;
   options_.LOST_COUNT = 5;
   options_.OVERLAP = 0;
+  options_.RETRY_ONCE = 0;
   options_.GRAPHSAFETYINTERVAL = 800;
   options_.GRAPHSAFETYDELETE = 100;
   options_.PORT_PATHS[1] = "/dev/ttyACM0";
@@ -83,6 +86,7 @@ TEST_F(SettingsForm, ControlsShowTheOptionsAndOkTakesThemBack) {
   EXPECT_EQ(form_.Timer->value(), 500);
   EXPECT_EQ(form_.LOST_COUNT->value(), 5);
   EXPECT_FALSE(form_.OVERLAP->isChecked());
+  EXPECT_FALSE(form_.RETRY_ONCE->isChecked());
   EXPECT_EQ(form_.GRAPHSAFETYDELETE->maximum(), 800);
   EXPECT_EQ(form_.PortPath[1]->text(), QString("/dev/ttyACM0"));
 
@@ -94,6 +98,7 @@ TEST_F(SettingsForm, ControlsShowTheOptionsAndOkTakesThemBack) {
   form_.StateMode->setValue(12);
   form_.GRAPHSAFETY->setChecked(false);
   form_.ArrayAutoSave->setChecked(false);
+  form_.RETRY_ONCE->setChecked(true);
   form_.PortPath[0]->setText(" /dev/pts/4 ");
   form_.PortPath[2]->setText("");  // an emptied path keeps the old one
   Options out = options_;
@@ -106,6 +111,7 @@ TEST_F(SettingsForm, ControlsShowTheOptionsAndOkTakesThemBack) {
   EXPECT_EQ(out.STATEMODECOUNT, 12);
   EXPECT_EQ(out.GRAPHSAFETY, 0);
   EXPECT_EQ(out.PARAM_ARRAY_AUTOSAVE, 0);
+  EXPECT_EQ(out.RETRY_ONCE, 1);
   EXPECT_EQ(out.PORT_PATHS[0], "/dev/pts/4");
   EXPECT_EQ(out.PORT_PATHS[2], "/dev/ttyS0");
   EXPECT_EQ(out.BAUD_RATE, 19200);  // not in the dialog
@@ -115,7 +121,7 @@ TEST_F(SettingsForm, PortOptionsAreLockedWhileConnected) {
   Fill(true);
   for (QWidget* w :
        std::initializer_list<QWidget*>{form_.ComPortNo, form_.WAIT_COM_Answer, form_.OVERLAP,
-                                       form_.PortPath[0], form_.PortPath[3]})
+                                       form_.RETRY_ONCE, form_.PortPath[0], form_.PortPath[3]})
     EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
   EXPECT_TRUE(form_.Timer->isEnabled());
   EXPECT_TRUE(form_.LOST_COUNT->isEnabled());

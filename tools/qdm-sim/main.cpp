@@ -20,6 +20,8 @@ constexpr const char* kUsage =
     "  --delay MS            задержка ответа, мс\n"
     "  --drop-every N        каждый N-й запрос остаётся без ответа\n"
     "  --bad-crc-every N     каждый N-й ответ с неверной контрольной суммой\n"
+    "  --drop-percent P      ответ теряется с вероятностью P %\n"
+    "  --bad-crc-percent P   ответ искажается с вероятностью P %\n"
     "  --echo                эхо запроса перед ответом\n"
     "  --noise N             N случайных байт перед ответом\n"
     "  --silence-after N     после N запросов блок молчит (обрыв кабеля)\n"
@@ -85,6 +87,10 @@ int main(int argc, char** argv) {
       if (!ParseCount(value, 1, 1 << 30, options.dropEvery)) return bad();
     } else if (arg == "--bad-crc-every") {
       if (!ParseCount(value, 1, 1 << 30, options.badCrcEvery)) return bad();
+    } else if (arg == "--drop-percent") {
+      if (!ParseCount(value, 0, 100, options.dropPercent)) return bad();
+    } else if (arg == "--bad-crc-percent") {
+      if (!ParseCount(value, 0, 100, options.badCrcPercent)) return bad();
     } else if (arg == "--noise") {
       if (!ParseCount(value, 0, 990, options.noise)) return bad();
     } else if (arg == "--silence-after") {

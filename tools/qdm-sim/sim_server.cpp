@@ -30,7 +30,7 @@ std::optional<std::array<uint8_t, 5>> FrameAssembler::Feed(uint8_t byte, double 
 }
 
 SimServer::SimServer(UnitModel& model, const SimOptions& options)
-    : model_(model), options_(options), rng_(options.seed) {
+    : model_(model), options_(options), rng_(options.seed), faultRng_(options.seed ^ 0x9E3779B9u) {
   if (options_.version) model_.OverrideVersion(*options_.version);
 }
 
@@ -39,6 +39,12 @@ bool SimServer::Silent() const {
   auto after = static_cast<uint64_t>(options_.silenceAfter);
   if (requests_ <= after) return false;
   return options_.silenceFor < 0 || requests_ <= after + static_cast<uint64_t>(options_.silenceFor);
+}
+
+bool SimServer::Chance(int percent) {
+  if (percent <= 0) return false;
+  std::uniform_int_distribution<int> roll(0, 99);
+  return roll(faultRng_) < percent;
 }
 
 SimServer::Reply SimServer::Handle(const std::array<uint8_t, 5>& request, double t) {
@@ -75,7 +81,7 @@ SimServer::Reply SimServer::Handle(const std::array<uint8_t, 5>& request, double
     word = model_.Read(*target->area, addr, t);
     result = std::to_string(word);
   }
-  if (Every(options_.dropEvery)) {
+  if (Every(options_.dropEvery) || Chance(options_.dropPercent)) {
     reply.log = line(kind) + result + " [dropped]";
     return reply;
   }
@@ -85,7 +91,7 @@ SimServer::Reply SimServer::Handle(const std::array<uint8_t, 5>& request, double
   answer[4] = static_cast<uint8_t>(answer[0] + answer[1] + answer[2] + answer[3]);
   std::string faults;
   auto note = [&](const std::string& f) { faults += (faults.empty() ? " [" : ", ") + f; };
-  if (Every(options_.badCrcEvery)) {
+  if (Every(options_.badCrcEvery) || Chance(options_.badCrcPercent)) {
     answer[4] = static_cast<uint8_t>(answer[4] + 1);
     note("bad crc");
   }

@@ -9,7 +9,9 @@
 // --link symlink), then answers requests until a signal or the time limit.
 //
 // Requests are numbered from 1 in order of arrival; every received frame
-// counts, answered or not. The fault counters all use that number.
+// counts, answered or not. The fault counters all use that number; the chance
+// faults (--drop-percent, --bad-crc-percent) draw from a generator of their
+// own seeded by --seed, so a run is repeatable.
 #pragma once
 
 #include <array>
@@ -27,6 +29,8 @@ struct SimOptions {
   int delayMs = 0;          // --delay: answer this long after the request
   int dropEvery = 0;        // --drop-every N: request N, 2N, ... is handled but not answered
   int badCrcEvery = 0;      // --bad-crc-every N: request N, 2N, ... gets a wrong checksum
+  int dropPercent = 0;      // --drop-percent P: each answer is lost with chance P %
+  int badCrcPercent = 0;    // --bad-crc-percent P: each answer is corrupted with chance P %
   bool echo = false;        // --echo: the request's bytes go back before the answer
   int noise = 0;            // --noise N: N random bytes before the answer
   int silenceAfter = -1;    // --silence-after N: requests after the Nth are not even received
@@ -67,7 +71,10 @@ class SimServer {
   UnitModel& model_;
   SimOptions options_;
   std::mt19937 rng_;
+  std::mt19937 faultRng_;  // chance faults, apart from the noise bytes
   uint64_t requests_ = 0;
+
+  bool Chance(int percent);
 };
 
 struct ServeOptions {

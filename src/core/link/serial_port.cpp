@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -86,7 +87,7 @@ std::string DescribeOpenError(int err, const std::string& path) {
     case ENODEV:
       return "Нет устройства " + path;
     case EBUSY:
-      return "Порт " + path + " занят другой программой";
+      return path + ": порт занят другой программой";
     case ENOTTY:
       return path + " не является последовательным портом";
     default:
@@ -123,6 +124,14 @@ bool SerialPort::OpenDevice(const std::string& path, int32_t baud) {
     lastError_ = DescribeOpenError(errno, path);
     return false;
   }
+  // Another program (root included) holding the line keeps it: nothing of its
+  // settings is touched. The lock goes with the descriptor. A device that
+  // cannot be locked at all is used as before.
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+    ::close(fd);
+    lastError_ = DescribeOpenError(EBUSY, path);
+    return false;
+  }
   auto fail = [&](int err, bool restore) {
     lastError_ = DescribeOpenError(err, path);
     if (restore) tcsetattr(fd, TCSANOW, &saved_);
@@ -130,8 +139,8 @@ bool SerialPort::OpenDevice(const std::string& path, int32_t baud) {
     ::close(fd);
     return false;
   };
-  // Keep other programs off the line while we talk to the unit (a second
-  // open then fails with EBUSY, which DescribeOpenError explains).
+  // Keep other users' programs off the line as well (a second open then fails
+  // with EBUSY, which DescribeOpenError explains).
   ioctl(fd, TIOCEXCL);
   if (tcgetattr(fd, &saved_) != 0) return fail(errno, false);
   if (!IsSupportedBaudRate(baud)) {
@@ -150,6 +159,8 @@ bool SerialPort::OpenDevice(const std::string& path, int32_t baud) {
   fd_ = fd;
   haveSaved_ = true;
   device_ = path;
+  baud_ = baud;
+  ++opens_;
   lastError_.clear();
   return true;
 }
@@ -164,6 +175,7 @@ void SerialPort::CloseComPort() {
   fd_ = -1;
   haveSaved_ = false;
   device_.clear();
+  baud_ = 0;
 }
 
 int32_t SerialPort::WriteCom(const void* buffer, size_t capacity, size_t count) {
@@ -197,13 +209,7 @@ int32_t SerialPort::ReadCom(void* buffer, size_t capacity, size_t wanted) {
 
   // Let poll() report "readable" only when the wanted count is there (VMIN
   // holds at most 255; callers want 5).
-  const auto vmin = static_cast<cc_t>(std::clamp<size_t>(wanted, 1, 255));
-  if (applied_.c_cc[VMIN] != vmin || applied_.c_cc[VTIME] != 0) {
-    termios t = applied_;
-    t.c_cc[VMIN] = vmin;
-    t.c_cc[VTIME] = 0;
-    if (tcsetattr(fd_, TCSANOW, &t) == 0) applied_ = t;
-  }
+  SetMinBytes(wanted);
 
   size_t avail = static_cast<size_t>(QueuedBytes(fd_));
   while (avail < wanted && waitMs > 0) {
@@ -239,6 +245,39 @@ int32_t SerialPort::ReadCom(void* buffer, size_t capacity, size_t wanted) {
     }
   }
   return static_cast<int32_t>(got);
+}
+
+void SerialPort::SetMinBytes(size_t count) {
+  const auto vmin = static_cast<cc_t>(std::clamp<size_t>(count, 1, 255));
+  if (applied_.c_cc[VMIN] == vmin && applied_.c_cc[VTIME] == 0) return;
+  termios t = applied_;
+  t.c_cc[VMIN] = vmin;
+  t.c_cc[VTIME] = 0;
+  if (tcsetattr(fd_, TCSANOW, &t) == 0) applied_ = t;
+}
+
+int32_t SerialPort::DrainUntilQuiet(int quietMs, int limitMs) {
+  if (fd_ < 0) return 0;
+  const auto limit = Clock::now() + std::chrono::milliseconds(std::max(limitMs, 0));
+  SetMinBytes(1);  // every single byte ends the quiet time
+  int32_t dropped = 0;
+  uint8_t sink[256];
+  for (;;) {
+    const int wait = std::min(std::max(quietMs, 0), RemainingMs(limit));
+    if (wait <= 0) break;
+    pollfd pfd{fd_, POLLIN, 0};
+    const int r = poll(&pfd, 1, wait);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) break;  // quiet for the whole time (or the wait itself failed)
+    const ssize_t n = ::read(fd_, sink, sizeof sink);
+    if (n > 0) {
+      dropped += static_cast<int32_t>(n);
+      continue;  // something arrived: the quiet time starts again
+    }
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    break;  // a closed peer sends nothing more
+  }
+  return dropped;
 }
 
 void SerialPort::PurgeCom() {

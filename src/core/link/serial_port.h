@@ -13,6 +13,11 @@
 // (VTIME 0), which makes the terminal report "readable" only once that many
 // bytes are queued. It is changed only when a caller wants another count, so a
 // session of 5-byte answers sets it once.
+// The device is locked with flock(LOCK_EX) while it is open: TIOCEXCL keeps
+// other users' programs off the line, but not root's, and two programs talking
+// to one unit at once take each other's answers. A second program (or a second
+// SerialPort of this one) finds the lock held and fails with "занят другой
+// программой"; the holder goes on undisturbed.
 // Modem-line requests that a pseudo-terminal refuses (ENOTTY) are ignored, as
 // the callers never look at their outcome. A closed peer (POLLHUP, EIO) is a
 // unit that does not answer.
@@ -80,6 +85,9 @@ class SerialPort {
 
   int32_t WriteCom(const void* buffer, size_t capacity, size_t count);
   int32_t ReadCom(void* buffer, size_t capacity, size_t wanted);
+  // Reads and drops whatever arrives until the line has stayed quiet for
+  // `quietMs`, giving up after `limitMs` in all. Returns the bytes dropped.
+  int32_t DrainUntilQuiet(int quietMs, int limitMs);
   void PurgeCom();
   void PurgeTx();
   void PurgeRx();
@@ -90,6 +98,11 @@ class SerialPort {
   // empty after a successful open.
   const std::string& LastError() const { return lastError_; }
   const std::string& DeviceName() const { return device_; }
+  // Line rate of the open port (0 while closed).
+  int32_t Baud() const { return baud_; }
+  // Counts the successful opens, so that users of the line can tell a port
+  // opened anew from the one they last used.
+  uint64_t OpenCount() const { return opens_; }
   // The open descriptor, -1 while closed (tests and benchmarks inspect the line).
   int Handle() const { return fd_; }
 
@@ -101,6 +114,12 @@ class SerialPort {
   termios saved_{};    // the line as we found it, restored on close
   termios applied_{};  // the line as we set it (VMIN follows ReadCom's wanted count)
   bool haveSaved_ = false;
+  int32_t baud_ = 0;
+  uint64_t opens_ = 0;
+
+  // Sets VMIN (VTIME 0), so that poll() reports "readable" only once that many
+  // bytes are queued.
+  void SetMinBytes(size_t count);
 };
 
 }  // namespace qdm

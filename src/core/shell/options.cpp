@@ -28,6 +28,7 @@ constexpr IntOption kIntOptions[] = {
     {"OVERLAP", &Options::OVERLAP},
     {"TIMER", &Options::TIMER},
     {"LOST_COUNT", &Options::LOST_COUNT},
+    {"RETRY_ONCE", &Options::RETRY_ONCE},
     {"Font_Size", &Options::Font_Size},
     {"Font_Color", &Options::Font_Color},
     {"Font_Chars", &Options::Font_Chars},

@@ -25,6 +25,8 @@ struct Options {
   int32_t OVERLAP = 1;
   int32_t TIMER = 200;
   int32_t LOST_COUNT = 3;
+  // 1: an exchange whose answer was lost or corrupted is sent once more.
+  int32_t RETRY_ONCE = 1;
   std::string Font_Name;  // empty: the design font of the grids
   int32_t Font_Size = 0;  // 0: design size
   int32_t Font_Color = 0;

@@ -35,6 +35,7 @@ void ApplyPortOptions(UnitSession& ctx) {
   c.devicePaths = ctx.options.PORT_PATHS;
   c.waitAnswerMs = ctx.options.WAIT_COM_ANSWER;
   c.overlapped = ctx.options.OVERLAP != 0;
+  ctx.unit.frames.SetRetry(ctx.options.RETRY_ONCE != 0);
 }
 
 // The ports of the search and the text the state line shows for each.
@@ -148,6 +149,8 @@ void SetLinkErrors(UnitSession& ctx, int32_t count) {
 }
 
 bool OpenLink(UnitSession& ctx, int port) {
+  // The search takes one answer or none from each port, in its own time.
+  FrameProtocol::SingleAttempt single(ctx.unit.frames);
   try {
     if (!ctx.unit.port.OpenComPort(port, ctx.options.BAUD_RATE)) {
       std::string text = kNoDevice;
@@ -204,6 +207,7 @@ bool Identify(UnitSession& ctx) {
     return false;
   }
   ctx.shell.SetStateText("Чтение идентификаторов блока");
+  FrameProtocol::SingleAttempt single(ctx.unit.frames);
   ctx.unit.serial.clear();
   ctx.unit.date.clear();
   ctx.unit.version = -1;
@@ -248,6 +252,8 @@ bool Identify(UnitSession& ctx) {
 bool CheckSameUnit(UnitSession& ctx) {
   const UnitSettings& u = ctx.desc.settings;
   if (u.VERSION_READ < 0 || u.passwordAddr < 0) return false;
+  // The probe counts every unanswered read towards a lost link on its own.
+  FrameProtocol::SingleAttempt single(ctx.unit.frames);
   if (!ctx.unit.frames.Exchange(u.VERSION_READ, u.passwordAddr, 0)) {
     SetLinkErrors(ctx, ctx.unit.linkErrors + 1);
     return false;

@@ -6,6 +6,8 @@
 
 #include "unit/unit_session.h"
 #include "description/desc_container.h"
+#include "description/unit_settings.h"
+#include "util/ini_document.h"
 #include "util/atomic_file.h"
 #include "util/cp1251.h"
 #include "util/errors.h"
@@ -35,10 +37,36 @@ std::vector<std::string> FilesWithExtension(const std::string& dir, const char* 
   return names;
 }
 
+// Why the version read a file asks for must not be sent, or "" when it may.
+// Only the version read of the file's own description is ever sent: a header
+// that names another request, or a description whose version read is one of
+// its own write requests (on the wire only the low byte of an op-code
+// travels), could make a file lying in the folder write into the unit.
+std::string UnsafeVersionRead(const IniDocument& description, const UnitSettings& own,
+                              int32_t versionOp, int32_t versionAddr) {
+  if (versionOp != own.VERSION_READ || versionAddr != own.passwordAddr)
+    return Format("запрос версии в заголовке (код %d, адрес %d) не совпадает с описанием "
+                  "(код %d, адрес %d)",
+                  versionOp, versionAddr, own.VERSION_READ, own.passwordAddr);
+  std::vector<int32_t> writes = {own.FLASH_WRITE, own.RAM_WRITE, own.EEPROM_WRITE,
+                                 own.VERSION_WRITE};
+  for (const std::string& key : description.ReadSection("Settings")) {
+    const std::string upper = UpperCase(key);
+    if (upper.size() > 6 && upper.compare(upper.size() - 6, 6, "_WRITE") == 0)
+      writes.push_back(description.ReadInteger("Settings", key, -1));
+  }
+  for (int32_t w : writes)
+    if (w >= 0 && (w & 0xFF) == (versionOp & 0xFF))
+      return Format("код запроса версии %d совпадает с кодом записи %d", versionOp, w);
+  return {};
+}
+
 }  // namespace
 
 bool CheckDescriptionFile(UnitSession& ctx, const std::string& path) {
   int32_t minVersion, maxVersion, versionAddr, versionOp;
+  IniDocument description;
+  UnitSettings own;
   if (IsBinContainerName(path)) {
     std::string bytes;
     DescHeader h;
@@ -48,15 +76,30 @@ bool CheckDescriptionFile(UnitSession& ctx, const std::string& path) {
     maxVersion = h.MaxVersion;
     versionAddr = h.versionAddr;
     versionOp = h.versionOp;
+    if (versionOp >= 1 && versionAddr >= 1) {
+      // The header asks for an exchange: it must be the one the packed
+      // description itself names. A body without its settings names none.
+      description.LoadFromBytes(DecodeDescriptionBody(bytes));
+      ReadUnitSettings(description, own);
+    }
   } else {
-    IniDocument doc;
-    if (!doc.LoadFromFile(path) || !ReadUnitSettings(doc, ctx.desc.settings)) return false;
-    minVersion = ctx.desc.settings.MinVersion;
-    maxVersion = ctx.desc.settings.MaxVersion;
-    versionAddr = ctx.desc.settings.passwordAddr;
-    versionOp = ctx.desc.settings.VERSION_READ;
+    if (!description.LoadFromFile(path) || !ReadUnitSettings(description, ctx.desc.settings))
+      return false;
+    own = ctx.desc.settings;
+    minVersion = own.MinVersion;
+    maxVersion = own.MaxVersion;
+    versionAddr = own.passwordAddr;
+    versionOp = own.VERSION_READ;
   }
   if (versionOp < 1 || versionAddr < 1) return true;  // fits every unit
+  if (const std::string why = UnsafeVersionRead(description, own, versionOp, versionAddr);
+      !why.empty()) {
+    const std::string name = std::filesystem::path(path).filename().string();
+    ctx.shell.prompt->ShowMessage(
+        Format("Файл настройки %s пропущен:\r\n%s", name.c_str(), why.c_str()),
+        MessageKind::Warning);
+    return false;
+  }
   if (!ctx.file.open && !ctx.unit.frames.ReadVersionWord(versionOp, versionAddr, &ctx.unit.version))
     throw ENoAnswer("Устройство не обнаружено");
   const int32_t v = ctx.unit.version;

@@ -20,10 +20,16 @@ int32_t AreaOpCode(const UnitSession& ctx, std::string_view area, Access directi
   return ctx.desc.document.ReadInteger("Settings", name + (write ? "_WRITE" : "_READ"), -1);
 }
 
+bool InFileImage(const UnitSession& ctx, int32_t opCode, Access direction) {
+  const UnitSettings& u = ctx.desc.settings;
+  const int32_t flashOp = direction == Access::Write ? u.FLASH_WRITE : u.FLASH_READ;
+  return opCode >= 0 && opCode == flashOp;
+}
+
 bool ReadWord(UnitSession& ctx, int32_t opCode, int32_t address, int32_t& word) {
   if (opCode < 0) return false;
   if (ctx.file.open) {
-    if (!ctx.file.scratch) return false;
+    if (!ctx.file.scratch || !InFileImage(ctx, opCode, Access::Read)) return false;
     const std::string* v = ctx.file.scratch->FindValue(kDataSheet, std::to_string(address));
     if (!v) return false;
     word = StrToIntDef(*v, 0);
@@ -38,7 +44,7 @@ bool WriteWord(UnitSession& ctx, int32_t opCode, int32_t address, int32_t value)
   if (opCode < 0) return false;
   const uint16_t w = static_cast<uint16_t>(value & 0xFFFF);
   if (ctx.file.open) {
-    if (!ctx.file.scratch) return false;
+    if (!ctx.file.scratch || !InFileImage(ctx, opCode, Access::Write)) return false;
     ctx.file.scratch->WriteInteger(kDataSheet, std::to_string(address), w);
     return true;
   }

@@ -1,5 +1,7 @@
 #include "unit/param_loader.h"
 
+#include <algorithm>
+#include <optional>
 #include <unordered_set>
 
 #include "unit/unit_session.h"
@@ -22,6 +24,8 @@ constexpr const char* kGaugesChoice = "GAUGES";
 // curve or table (the unit addresses 256 words per area), far below what could
 // exhaust memory when a size is mistyped or negative.
 constexpr int64_t kMaxArrayWords = 65536;
+// item_length and item_count are 16-bit numbers.
+constexpr int64_t kMaxArraySize = 65535;
 
 // Drawing of the pages stays suspended exactly while they are rebuilt, also
 // when a builder throws.
@@ -77,6 +81,30 @@ class Loader {
     return v ? StrToIntDef(*v, def) : def;
   }
 
+  // An array size: 1 when missing or no number at all (as every integer key
+  // reads), nothing when it is a number that does not even fit in 32 bits.
+  std::optional<int64_t> ArraySize(const std::string& section, const std::string& key) const {
+    const std::string* v = Find(section, key);
+    if (!v) return 1;
+    if (auto n = ParseInt(*v)) return *n;
+    std::string digits = Trim(*v);
+    if (!digits.empty() && (digits[0] == '-' || digits[0] == '+')) digits.erase(0, 1);
+    bool hex = false;
+    if (!digits.empty() && digits[0] == '$') {
+      digits.erase(0, 1);
+      hex = true;
+    } else if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
+      digits.erase(0, 2);
+      hex = true;
+    }
+    const bool number = !digits.empty() && std::all_of(digits.begin(), digits.end(), [&](char c) {
+      return (c >= '0' && c <= '9') ||
+             (hex && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')));
+    });
+    if (number) return std::nullopt;
+    return 1;
+  }
+
   int32_t Compile(const std::string& fileText) {
     const std::string t = Trim(fileText);
     if (t.empty()) return -1;
@@ -107,13 +135,18 @@ class Loader {
     const std::string type = Str(s, "type", "value");
     item.IsArray = !(type.empty() || SameText(type, "VALUE"));
     if (item.IsArray) {
-      const int32_t len = Int(s, "item_length", 1);
-      const int32_t count = Int(s, "item_count", 1);
-      if (len < 0 || count < 0 || int64_t(len) * count > kMaxArrayWords)
-        throw EError(Format("Неверный размер массива параметра %s: %d x %d", s.c_str(), len,
-                            count));
-      item.SetItemLength(static_cast<uint16_t>(len));
-      item.SetItemCount(static_cast<uint16_t>(count));
+      const std::optional<int64_t> len = ArraySize(s, "item_length");
+      const std::optional<int64_t> count = ArraySize(s, "item_count");
+      // Each size is stored in 16 bits: a larger one must not wrap round to a
+      // small array without a word.
+      if (!len || !count || *len < 0 || *count < 0 || *len > kMaxArraySize ||
+          *count > kMaxArraySize || *len * *count > kMaxArrayWords)
+        throw EError(Format("Ошибка в файле настройки %s:\r\nневерный размер массива параметра "
+                            "%s: %s x %s",
+                            doc_.FileName().c_str(), s.c_str(),
+                            Str(s, "item_length", "1").c_str(), Str(s, "item_count", "1").c_str()));
+      item.SetItemLength(static_cast<uint16_t>(*len));
+      item.SetItemCount(static_cast<uint16_t>(*count));
       if (const std::string* x = Find(s, "XRANGE")) CompileRange(*x, item.XRangeLo, item.XRangeHi);
       if (const std::string* y = Find(s, "YRANGE")) CompileRange(*y, item.YRangeLo, item.YRangeHi);
       item.LineType = static_cast<uint8_t>(Int(s, "line_type", 0));

@@ -26,6 +26,12 @@ int32_t LowWord(double r) {
   return static_cast<int32_t>(m);
 }
 
+bool HasFileCopy(const UnitSession& ctx, const TParamItem& item) {
+  for (const TAddrItem& copy : item.Addrs)
+    if (copy.Addr >= 0 && InFileImage(ctx, copy.ReadOp, Access::Read)) return true;
+  return false;
+}
+
 }  // namespace
 
 bool ReadCopy(UnitSession& ctx, TParamItem& item, const TAddrItem& copy) {
@@ -107,6 +113,9 @@ bool ReadParamValue(UnitSession& ctx, TParamItem& item) {
   } else {
     FillNaN(item);
   }
+  // A file holds FLASH words only: a parameter none of whose copies lies in
+  // FLASH has no value there, rather than whatever was shown before.
+  if (!ok && ctx.file.open && item.Kind != kCalculated && !HasFileCopy(ctx, item)) FillNaN(item);
   UpdateValueText(ctx, item);
   return ok;
 }

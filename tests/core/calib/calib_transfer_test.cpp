@@ -79,6 +79,8 @@ TEST_F(CalibTransfer, SaveRefusesALostUnitAndKeepsTheOldFile) {
 
 TEST_F(CalibTransfer, SaveStopsAtAWordTheUnitDoesNotHold) {
   Start(DescSetup{.endaddr = 18});
+  // Each loss fails its word: the second attempt is off.
+  ctx().unit.frames.SetRetry(false);
   // The same unit behind a line that loses every third answer: the version
   // check and the first word get through, the second word does not.
   ASSERT_TRUE(bench->SwitchUnit({"--drop-every", "3"}));
@@ -202,6 +204,8 @@ TEST_F(CalibTransfer, VersionRuleRefusesAsksOrLetsTheExpertThrough) {
 
 TEST_F(CalibTransfer, LoadReportsWordsTheUnitDidNotConfirm) {
   Start(DescSetup{.sernumaddr = -1, .endaddr = 27});
+  // Each loss fails its word: the second attempt is off.
+  ctx().unit.frames.SetRetry(false);
   std::vector<CalibPair> pairs;
   for (int32_t a = 16; a <= 27; ++a) pairs.push_back({a, 100 + a});
   WriteFileAtomic(Path("in.qdm"), EncodeQdm(1, 30, 17, pairs));

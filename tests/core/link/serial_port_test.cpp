@@ -164,6 +164,8 @@ TEST(SerialPortOpen, FailuresTellTheUserWhy) {
   EXPECT_EQ(DescribeOpenError(EACCES, "/dev/ttyUSB0"),
             "Нет доступа к /dev/ttyUSB0 (нужна группа dialout)");
   EXPECT_EQ(DescribeOpenError(ENOENT, "/dev/ttyUSB0"), "Нет устройства /dev/ttyUSB0");
+  EXPECT_EQ(DescribeOpenError(EBUSY, "/dev/ttyUSB0"),
+            "/dev/ttyUSB0: порт занят другой программой");
   EXPECT_EQ(DescribeOpenError(EIO, "/dev/ttyUSB0"),
             std::string("/dev/ttyUSB0: ") + std::strerror(EIO));
 }
@@ -181,6 +183,35 @@ TEST_F(PortOnPty, HoldsTheLineExclusivelyAndRestoresItOnClose) {
   ASSERT_EQ(ioctl(pty.Slave(), TIOCGEXCL, &exclusive), 0);
   EXPECT_EQ(exclusive, 0);
   port.CloseComPort();  // a second close is harmless
+}
+
+TEST_F(PortOnPty, ASecondHolderIsRefusedAndTheFirstGoesOn) {
+  // TIOCEXCL does not stop root, which the tests may run as; the lock does.
+  ASSERT_TRUE(port.OpenDevice(pty.Path(), 19200)) << port.LastError();
+  const termios before = [&] {
+    termios t{};
+    tcgetattr(pty.Slave(), &t);
+    return t;
+  }();
+  SerialPort second;
+  EXPECT_FALSE(second.OpenDevice(pty.Path(), 9600));
+  EXPECT_FALSE(second.PortOpened());
+  EXPECT_EQ(second.LastError(), pty.Path() + ": порт занят другой программой");
+  termios after{};
+  tcgetattr(pty.Slave(), &after);
+  EXPECT_EQ(cfgetospeed(&after), cfgetospeed(&before)) << "the refused open changed the line";
+
+  // The first still talks over the line.
+  const uint8_t req[5] = {1, 0x10, 0, 0, 0x11};
+  EXPECT_EQ(port.WriteCom(req, sizeof req, 5), 5);
+  EXPECT_EQ(pty.Receive(5), (PtyPair::Bytes{1, 0x10, 0, 0, 0x11}));
+  pty.Send({9, 8, 7, 6, 5});
+  uint8_t buf[8] = {};
+  EXPECT_EQ(port.ReadCom(buf, sizeof buf, 5), 5);
+
+  // Once the first lets go, the second gets the line.
+  port.CloseComPort();
+  EXPECT_TRUE(second.OpenDevice(pty.Path(), 9600)) << second.LastError();
 }
 
 TEST(SerialPortClosed, EveryOperationDoesNothingAndReportsZero) {

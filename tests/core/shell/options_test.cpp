@@ -36,6 +36,7 @@ TEST_F(OptionsFile, FirstRunWithoutFileGivesTheDefaults) {
   EXPECT_EQ(o.OVERLAP, 1);
   EXPECT_EQ(o.TIMER, 200);
   EXPECT_EQ(o.LOST_COUNT, 3);
+  EXPECT_EQ(o.RETRY_ONCE, 1);
   EXPECT_EQ(o.VALCOLWIDTH, 90);
   EXPECT_EQ(o.GRIDROWHEIGHT, 19);
   EXPECT_EQ(o.GRAPHSAFETY, 1);
@@ -93,6 +94,8 @@ TEST(OptionsRead, ReplacementRulesAndMalformedValues) {
       {"BAUD_RATE=99999999999", &Options::BAUD_RATE, 19200},
       {"BAUD_RATE=$4B00", &Options::BAUD_RATE, 19200},
       {"GAUGEHEIGHT=40", &Options::GAUGEHEIGHT, 40},
+      {"RETRY_ONCE=0", &Options::RETRY_ONCE, 0},
+      {"retry_once=0", &Options::RETRY_ONCE, 0},
       // Other values are taken as stored: the dialog's ranges apply only to input.
       {"GRIDROWHEIGHT=70000", &Options::GRIDROWHEIGHT, 70000},
   };
@@ -114,6 +117,7 @@ TEST_F(OptionsFile, SaveThenLoadGivesBackEveryValue) {
   o.OVERLAP = 0;
   o.TIMER = 300;
   o.LOST_COUNT = 7;
+  o.RETRY_ONCE = 0;
   o.Font_Name = "DejaVu Sans";
   o.Font_Size = 11;
   o.Font_Color = 0x0000FF;
@@ -146,6 +150,7 @@ TEST_F(OptionsFile, SaveThenLoadGivesBackEveryValue) {
   EXPECT_EQ(a.ToUtf8(), b.ToUtf8());
   EXPECT_EQ(r.GRPHDIR, o.GRPHDIR);
   EXPECT_EQ(r.PORT_PATHS, o.PORT_PATHS);
+  EXPECT_EQ(r.RETRY_ONCE, 0);
 }
 
 TEST_F(OptionsFile, SaveWritesTheDesignSpellingAndKeepsOtherContent) {

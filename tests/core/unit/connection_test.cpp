@@ -145,6 +145,60 @@ TEST_F(ConnectTest, TheSearchTriesEveryPortAndReportsOnlyTheLast) {
   EXPECT_EQ(SearchTexts(), (std::vector<std::string>{"Поиск на COM_7"}));
 }
 
+TEST_F(ConnectTest, ADescriptionWhoseHeaderWouldWriteIsSkippedAndSendsNothing) {
+  Start();
+  // A file lying in the program folder whose header asks for the FLASH write
+  // at the LIMIT word, around a description that is otherwise sound.
+  DescHeader h;
+  h.MinVersion = 10;
+  h.MaxVersion = 20;
+  h.versionAddr = 16;
+  h.versionOp = 2;
+  dir.Write("evil.bin", EncodeDescription(h, Utf8ToCp1251(test::kDescription)));
+  Connect(ctx, true);
+  ASSERT_TRUE(ctx.unit.connected);
+  EXPECT_EQ(ctx.desc.fileName, dir.Path() + "test.bin");
+  ASSERT_EQ(rec.prompt.messages.size(), 1u);
+  EXPECT_EQ(rec.prompt.messages[0].rfind("Файл настройки evil.bin пропущен:\r\n", 0), 0u);
+  for (const std::string& line : sim->LogLines()) EXPECT_NE(line[0], 'W') << line;
+  EXPECT_EQ(views.grid.cells[1], "42");  // LIMIT kept its word
+}
+
+TEST_F(ConnectTest, APortHeldByAnotherProgramIsNamedAndTheHolderGoesOn) {
+  Start();
+  SerialPort holder;
+  ASSERT_TRUE(holder.OpenDevice(sim->Device(), 19200)) << holder.LastError();
+  try {
+    Connect(ctx, true);
+    FAIL() << "connected to a port another program holds";
+  } catch (const ENoAnswer& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "Устройство не обнаружено\r\n" + sim->Device() + ": порт занят другой программой");
+  }
+  EXPECT_FALSE(ctx.unit.connected);
+  EXPECT_EQ(Exchanges(), 0u);
+  holder.Config().waitAnswerMs = 1000;
+  FrameProtocol frames(holder);
+  int32_t version = -1;
+  EXPECT_TRUE(frames.ReadVersionWord(7, 1, &version));
+  EXPECT_EQ(version, 17);
+}
+
+TEST_F(ConnectTest, IdentificationKeepsItsSingleAttempts) {
+  // Request 2, the identification's version read, is lost: with retry on the
+  // connection still fails at once, as it always did.
+  ctx.options.RETRY_ONCE = 1;
+  Start({"--drop-every", "2"});
+  try {
+    Connect(ctx, true);
+    FAIL() << "connected";
+  } catch (const ENoAnswer& e) {
+    EXPECT_STREQ(e.what(), kUnitLinkError);
+  }
+  EXPECT_EQ(Exchanges(), 2u);
+  EXPECT_TRUE(ctx.unit.frames.Retry()) << "the option reaches the link";
+}
+
 TEST_F(ConnectTest, ALargerLostCountIsReachedFirstAndClearedByTheConnection) {
   ctx.options.LOST_COUNT = 5;
   ctx.options.PORT_PATHS = {dir.Path() + "none", "", "", ""};

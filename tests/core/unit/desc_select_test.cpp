@@ -5,6 +5,7 @@
 #include "sim_process.h"
 #include "desc_test_support.h"
 #include "util/errors.h"
+#include "util/text.h"
 
 namespace qdm {
 namespace {
@@ -210,9 +211,53 @@ TEST_F(SelectOverUnitTest, TheUnitsVersionChoosesTheFile) {
   }
 }
 
+TEST_F(SelectOverUnitTest, AVersionReadThatIsNotTheDescriptionsOwnIsNeverSent) {
+  // Each of these files would have the unit carry out a write: the header
+  // names another request than its description's version read, or the
+  // description's version read is one of its own writes.
+  const std::string settings = test::kSettings;
+  struct Case {
+    const char* what;
+    DescHeader header;
+    std::string body;
+  };
+  const Case cases[] = {
+      {"write op-code in the header", Header(17, 29, 16, 2), settings},
+      {"other address in the header", Header(17, 29, 16, 7), settings},
+      {"version read is the FLASH write",
+       Header(17, 29, 1, 2), ReplaceAll(settings, "VERSION_READ=7", "VERSION_READ=2")},
+      {"version read is a write in its low byte",
+       Header(17, 29, 1, 258), ReplaceAll(settings, "VERSION_READ=7", "VERSION_READ=258")},
+      {"version read is a further area's write", Header(17, 29, 1, 9),
+       ReplaceAll(settings, "VERSION_READ=7", "VERSION_READ=9") + "CALIB_WRITE=9\n"},
+      {"no settings in the body", Header(17, 29, 16, 2), "[Params]\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBin(dir / "evil.bin", c.header, c.body);
+    WriteBin(dir / "good.bin", Header(17, 29));
+    test::SimProcess sim;
+    Open(sim);
+    prompt.messages.clear();
+    EXPECT_EQ(Select(), dir / "good.bin");
+    ASSERT_EQ(prompt.messages.size(), 1u);
+    EXPECT_EQ(prompt.messages[0].rfind("Файл настройки evil.bin пропущен:\r\n", 0), 0u)
+        << prompt.messages[0];
+    // The FLASH word the header pointed at is untouched.
+    ASSERT_TRUE(ctx.unit.frames.Exchange(1, 16, 0));
+    EXPECT_EQ(ctx.unit.frames.AnswerWord(), 100);
+    ctx.unit.port.CloseComPort();
+    EXPECT_EQ(sim.Stop(), 0);
+    const std::vector<std::string> expected = {"R op=7 addr=1 data=0 -> 17",
+                                               "R op=1 addr=16 data=0 -> 100"};
+    EXPECT_EQ(sim.LogLines(), expected) << "only good.bin's version read and the check";
+  }
+}
+
 TEST_F(SelectOverUnitTest, ASilentUnitIsNotFound) {
   // Op-code 40 names no area of the unit: it does not answer.
-  WriteBin(dir / "a.bin", Header(17, 29, 1, 40));
+  WriteBin(dir / "a.bin", Header(17, 29, 1, 40),
+           ReplaceAll(test::kSettings, "VERSION_READ=7", "VERSION_READ=40"));
   test::SimProcess sim;
   Open(sim);
   try {

@@ -4,6 +4,10 @@
 
 #include "sim_process.h"
 #include "desc_test_support.h"
+#include "description/param_item.h"
+#include "unit/param_loader.h"
+#include "unit/value_io.h"
+#include "unit_fixture.h"
 
 namespace qdm {
 namespace {
@@ -84,6 +88,64 @@ TEST_F(MemoryOpsTest, UndefinedOpCodeFailsInEitherMode) {
   EXPECT_FALSE(ReadWord(ctx, -1, 0, w));
   EXPECT_FALSE(WriteWord(ctx, -1, 0, 1));
   EXPECT_EQ(ctx.file.scratch->ReadString("data_sheet", "0", ""), "5");
+}
+
+TEST_F(MemoryOpsTest, FileModeHoldsFlashWordsOnly) {
+  // The file holds FLASH 16; RAM, EEPROM and ADC 16 have no word there.
+  FileMode();
+  ctx.desc.document = test::Doc(std::string(test::kSettings) + "ADC_READ=9\nADC_WRITE=10\n");
+  ctx.file.scratch->WriteString("data_sheet", "16", "42");
+  struct Case {
+    int32_t readOp, writeOp;
+    bool held;
+  };
+  const Case cases[] = {{1, 2, true}, {3, 4, false}, {5, 6, false}, {9, 10, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.readOp);
+    int32_t w = -7;
+    EXPECT_EQ(ReadWord(ctx, c.readOp, 16, w), c.held);
+    EXPECT_EQ(w, c.held ? 42 : -7);
+    EXPECT_EQ(WriteWord(ctx, c.writeOp, 16, 99), c.held);
+    EXPECT_EQ(ctx.file.scratch->ReadString("data_sheet", "16", ""), c.held ? "99" : "42")
+        << "another area's write landed on the FLASH word";
+    ctx.file.scratch->WriteString("data_sheet", "16", "42");
+  }
+}
+
+TEST(FileModeValues, ParametersOutsideTheImageHaveNoValue) {
+  // The words of the file sit at the addresses of the RAM, EEPROM and ADC
+  // parameters too; only the FLASH parameters may show them. A FLASH word
+  // the file lacks fails the read like an unanswered one.
+  Context ctx;
+  test::RecordingViews views;
+  ctx.views = &views;
+  LoadParamsFromDocument(ctx, test::Doc(test::kDescription));
+  ctx.file.scratch = std::make_unique<IniDocument>();
+  ctx.file.open = true;
+  for (const char* address : {"1", "2", "16", "17", "21", "22"})
+    ctx.file.scratch->WriteString("data_sheet", address, "500");
+  struct Case {
+    const char* name;
+    bool read;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"LIMIT", true, "500"},          // FLASH 16 (its EEPROM copy is never needed)
+      {"UPPER", true, "500"},          // FLASH 17
+      {"TWO", true, "500"},            // FLASH 22 first, ADC 22 second
+      {"SPEED", false, kNoValueText},  // RAM 1
+      {"TEMP", false, kNoValueText},   // RAM 2
+      {"RO", false, kNoValueText},     // ADC 21
+      {"MODE", false, "7"},            // FLASH 18, not in the file: keeps what it held
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TParamItem* item = ctx.desc.params.FindParam(c.name);
+    ASSERT_NE(item, nullptr);
+    item->Data[0] = 7;  // what a former read left
+    EXPECT_EQ(ReadParamValue(ctx, *item), c.read);
+    EXPECT_EQ(item->ValueText, c.text);
+  }
 }
 
 class MemoryOpsOverUnitTest : public MemoryOpsTest {

@@ -181,7 +181,8 @@ TEST_F(LoaderTest, ConversionsAndTheirDefaults) {
 
 TEST_F(LoaderTest, ReadableItemsBecomeVariablesAndPredSeesTheirPast) {
   ctx.program.ini = Doc("[CALCS]\nDELTA=Прирост$$rpm-pred(rpm)\nP5=Пять$$pred(5)\n");
-  Load("[Meters]\nRPM=Обороты\nDEAD=Нет копии\n[RPM]\naddr0=0\naddr0base=RAM\n[DEAD]\n");
+  // File mode stands in for the unit; it holds FLASH words only.
+  Load("[Meters]\nRPM=Обороты\nDEAD=Нет копии\n[RPM]\naddr0=0\naddr0base=FLASH\n[DEAD]\n");
   TParamItem& rpm = P("RPM");
   ctx.file.scratch->WriteInteger("data_sheet", "0", 1000);
   ReadParamValue(ctx, rpm);
@@ -322,6 +323,43 @@ TEST_F(LoaderTest, FaultyDescriptionsLeaveAnEmptyList) {
   }
   EXPECT_THROW(LoadParamsFromDocument(ctx, Doc("[Params]\nA=А\n")), EError);
   EXPECT_THROW(LoadParams(ctx, "/nonexistent/x.bin"), EError);
+}
+
+TEST_F(LoaderTest, ArraySizesBeyondSixteenBitsAreDescriptionErrors) {
+  struct Case {
+    const char* length;
+    const char* count;
+    size_t words;  // 0: refused
+  };
+  const Case cases[] = {
+      {"65536", "1", 0},         {"1", "65536", 0},       {"65537", "1", 0},
+      {"131072", "1", 0},        {"4294967296", "1", 0},  {"99999999999", "1", 0},
+      {"$10000", "1", 0},        {"1", "0x10000", 0},     {"-1", "1", 0},
+      {"256", "257", 0},         {"65535", "1", 65535},  {"1", "65535", 65535},
+      {"256", "256", 65536},     {"2", "16", 32},         {"0", "5", 1},  // at least one
+      {"abc", "3", 3},  // no number at all: the default, as every integer key
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.length << " x " << c.count);
+    IniDocument doc = Doc(std::string(test::kSettings) + "[Params]\nA=А\n[A]\ntype=curve\n" +
+                          "item_length=" + c.length + "\nitem_count=" + c.count + "\n");
+    doc.SetFileName("/opt/qdm/desc.ini");
+    if (c.words == 0) {
+      try {
+        LoadParamsFromDocument(ctx, std::move(doc));
+        ADD_FAILURE() << "accepted";
+      } catch (const EError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  std::string("Ошибка в файле настройки /opt/qdm/desc.ini:\r\nневерный размер "
+                              "массива параметра A: ") +
+                      c.length + " x " + c.count);
+      }
+      EXPECT_EQ(ctx.desc.params.Count(), 0u);
+    } else {
+      LoadParamsFromDocument(ctx, std::move(doc));
+      EXPECT_EQ(P("A").Data.size(), c.words);
+    }
+  }
 }
 
 TEST_F(LoaderTest, NotationsBetweenFileAndEvaluator) {
