@@ -56,6 +56,7 @@ TCalcExprForm::TCalcExprForm(QWidget* parent, const ExprEditorSetup& setup)
   FunctionsCombo->setAccessibleName(FunctionsCombo->toolTip());
   for (const ExprTemplate& t : templates_) FunctionsCombo->addItem(Q(t.text));
   FunctionsCombo->setCurrentIndex(-1);
+  FunctionsCombo->setMinimumWidth(120);
   FunctionsCombo->installEventFilter(this);
 
   HelpLabel = new QLabel(this);
@@ -111,8 +112,11 @@ TCalcExprForm::TCalcExprForm(QWidget* parent, const ExprEditorSetup& setup)
   side->addWidget(InsertParamBtn);
   side->addWidget(CheckBtn);
   side->addStretch(1);
+  auto* keys = new QVBoxLayout;
+  keys->addLayout(keypad);
+  keys->addStretch(1);
   auto* middle = new QHBoxLayout;
-  middle->addLayout(keypad);
+  middle->addLayout(keys);
   middle->addSpacing(12);
   middle->addLayout(side, 1);
   auto* buttons = new QHBoxLayout;
@@ -122,9 +126,9 @@ TCalcExprForm::TCalcExprForm(QWidget* parent, const ExprEditorSetup& setup)
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(exprLabel);
   layout->addWidget(ExprEdit);
-  layout->addLayout(middle);
+  layout->addLayout(middle, 1);
   layout->addLayout(buttons);
-  resize(620, 300);
+  resize(680, 280);
 
   connect(FunctionsCombo, &QComboBox::currentIndexChanged, this, [this] { ShowTemplateHelp(); });
   connect(InsertFunctionBtn, &QPushButton::clicked, this, [this] {

@@ -51,7 +51,8 @@ TServDataForm::TServDataForm(QWidget* parent, IPrompt& prompt,
   SerDateEdit = new QDateEdit(page);
   SerDateEdit->setObjectName("SerDateEdit");
   SerDateEdit->setCalendarPopup(true);
-  SerDateEdit->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
+  // The short date of the program's language: dd.MM.yyyy.
+  SerDateEdit->setDisplayFormat(QLocale(QLocale::Russian, QLocale::Russia).dateFormat(QLocale::ShortFormat));
   SerDateEdit->setDateRange(kFirstDate, kLastDate);
   VersionEdit = new QSpinBox(page);
   VersionEdit->setObjectName("VersionEdit");
