@@ -55,8 +55,7 @@ ServiceArgs ParseServiceArgs(const std::vector<std::string>& args) {
     }
   }
   const bool given = a.name || a.serial || a.date;
-  if (a.generate && given)
-    throw EError("Укажите либо --generate, либо --name, --serial и --date");
+  if (a.generate && given) throw EError("Укажите либо --generate, либо --name, --serial и --date");
   if (!a.generate && !(a.name && a.serial && a.date))
     throw EError("Укажите --name, --serial и --date (или --generate)");
   return a;

@@ -16,7 +16,9 @@ bool InClasses(const std::vector<uint8_t>& classes, uint8_t kind) {
   return std::find(classes.begin(), classes.end(), kind) != classes.end();
 }
 
-bool HasGroups(uint8_t kind) { return kind == kSettings || kind == kDiagnostics; }
+bool HasGroups(uint8_t kind) {
+  return kind == kSettings || kind == kDiagnostics;
+}
 
 }  // namespace
 

@@ -55,7 +55,7 @@ std::vector<SearchCandidate> FilterCandidates(const std::vector<SearchCandidate>
 // chosen.
 enum class SearchFocus { None, SearchEdit, SearchBox };
 struct SearchOkResult {
-  int line = -1;                         // the line taken; -1: refused
+  int line = -1;                          // the line taken; -1: refused
   SearchFocus focus = SearchFocus::None;  // where the focus goes on refusal
   bool Accepted() const { return line >= 0; }
 };

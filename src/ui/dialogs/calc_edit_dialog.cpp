@@ -21,8 +21,12 @@
 namespace qdm::ui {
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string S(const QLineEdit* edit) { return edit->text().toStdString(); }
+QString Q(const std::string& s) {
+  return QString::fromStdString(s);
+}
+std::string S(const QLineEdit* edit) {
+  return edit->text().toStdString();
+}
 
 // A line of CalcList keeps its parameter here.
 constexpr int kItemRole = Qt::UserRole + 1;

@@ -1,7 +1,5 @@
 #include "ui/dialogs/calc_expr_form.h"
 
-#include <algorithm>
-
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -10,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "description/param_list.h"
 #include "expr/expression_parser.h"
@@ -19,7 +18,9 @@
 namespace qdm::ui {
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+QString Q(const std::string& s) {
+  return QString::fromStdString(s);
+}
 
 // Byte offset in the UTF-8 form of `text` of the UTF-16 position `pos`.
 size_t ByteOffset(const QString& text, int pos) {
@@ -149,10 +150,10 @@ void TCalcExprForm::ShowTemplateHelp() {
 
 bool TCalcExprForm::eventFilter(QObject* watched, QEvent* event) {
   if (watched == ExprEdit && event->type() == QEvent::FocusOut) {
-    keptStart_ = ExprEdit->hasSelectedText() ? ExprEdit->selectionStart()
-                                             : ExprEdit->cursorPosition();
-    keptLength_ = ExprEdit->hasSelectedText()
-                      ? static_cast<int>(ExprEdit->selectedText().size()) : 0;
+    keptStart_ =
+        ExprEdit->hasSelectedText() ? ExprEdit->selectionStart() : ExprEdit->cursorPosition();
+    keptLength_ =
+        ExprEdit->hasSelectedText() ? static_cast<int>(ExprEdit->selectedText().size()) : 0;
   }
   // Enter in the template list inserts the template, as the button does.
   if (watched == FunctionsCombo && event->type() == QEvent::KeyPress) {

@@ -33,8 +33,8 @@ struct ExprEditorSetup {
   QString caption;                      // empty: "Редактирование выражения"
   TExpressionParser* parser = nullptr;  // the syntax check; none: every text passes
   char decimalSeparator = '.';
-  const ParamList* params = nullptr;    // "Вставить Параметр"; none: the button is off
-  IPrompt* prompt = nullptr;            // messages (required)
+  const ParamList* params = nullptr;  // "Вставить Параметр"; none: the button is off
+  IPrompt* prompt = nullptr;          // messages (required)
 };
 
 class TCalcExprForm : public QDialog {

@@ -21,8 +21,12 @@ namespace {
 const QDate kFirstDate(1970, 1, 1);
 const QDate kLastDate(2069, 12, 31);
 
-QDate ToQDate(const CalendarDate& d) { return QDate(d.year, d.month, d.day); }
-CalendarDate FromQDate(const QDate& d) { return {d.day(), d.month(), d.year()}; }
+QDate ToQDate(const CalendarDate& d) {
+  return QDate(d.year, d.month, d.day);
+}
+CalendarDate FromQDate(const QDate& d) {
+  return {d.day(), d.month(), d.year()};
+}
 
 }  // namespace
 
@@ -52,7 +56,8 @@ TServDataForm::TServDataForm(QWidget* parent, IPrompt& prompt,
   SerDateEdit->setObjectName("SerDateEdit");
   SerDateEdit->setCalendarPopup(true);
   // The short date of the program's language: dd.MM.yyyy.
-  SerDateEdit->setDisplayFormat(QLocale(QLocale::Russian, QLocale::Russia).dateFormat(QLocale::ShortFormat));
+  SerDateEdit->setDisplayFormat(
+      QLocale(QLocale::Russian, QLocale::Russia).dateFormat(QLocale::ShortFormat));
   SerDateEdit->setDateRange(kFirstDate, kLastDate);
   VersionEdit = new QSpinBox(page);
   VersionEdit->setObjectName("VersionEdit");

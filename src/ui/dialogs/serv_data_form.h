@@ -65,8 +65,7 @@ class TServDataDialog : public IServiceDataDialog {
  public:
   // `parent`: the window the dialog is centred on.
   TServDataDialog(QWidget* parent, IPrompt& prompt) : parent_(parent), prompt_(prompt) {}
-  bool Edit(ServiceFields& fields,
-            const std::function<void(ServiceFields&)>& generate) override;
+  bool Edit(ServiceFields& fields, const std::function<void(ServiceFields&)>& generate) override;
 
  private:
   QWidget* parent_;
