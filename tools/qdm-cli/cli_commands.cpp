@@ -194,6 +194,7 @@ CommandTable AllCommands() {
   RegisterCalibCommands(table);
 #endif
   RegisterGraphCommands(table);
+  RegisterServiceCommands(table);
   return table;
 }
 

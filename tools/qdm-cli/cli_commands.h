@@ -25,12 +25,17 @@ struct CliCommand {
   std::string usage;  // e.g. "get NAME..."
   std::string help;   // one line
   std::function<int(CliSession&, const std::vector<std::string>& args)> run;
+  // Options of this command alone ("--name=" takes a value, "--generate" is a
+  // flag); they reach `run` among the arguments as "--name=VALUE", "--generate".
+  std::vector<std::string> ownOptions = {};
 };
 using CommandTable = std::vector<CliCommand>;
 
 void RegisterCoreCommands(CommandTable& table);
 // Defined in calib_commands.cpp.
 void RegisterCalibCommands(CommandTable& table);
+// Defined in service_command.cpp.
+void RegisterServiceCommands(CommandTable& table);
 
 // Defined in gph_command.cpp.
 void RegisterGraphCommands(CommandTable& table);

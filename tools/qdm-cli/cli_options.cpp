@@ -16,7 +16,8 @@ bool ToNumber(const std::string& text, T& out) {
 
 }  // namespace
 
-bool ParseCliOptions(const std::vector<std::string>& argv, CliOptions& opt, std::string& error) {
+bool ParseCliOptions(const std::vector<std::string>& argv, CliOptions& opt, std::string& error,
+                     const std::vector<std::string>& commandOptions) {
   using Setter = std::function<bool(const std::string&)>;
   auto integer = [](auto& field, long lo, long hi) {
     return Setter([&field, lo, hi](const std::string& v) {
@@ -48,7 +49,12 @@ bool ParseCliOptions(const std::vector<std::string>& argv, CliOptions& opt, std:
       {"--help", &opt.help}, {"-h", &opt.help}};
 
   bool optionsEnded = false;
-  std::vector<std::string> plain;
+  std::vector<std::string> plain, passed;
+  auto own = [&commandOptions](const std::string& name, bool valued) {
+    for (const std::string& o : commandOptions)
+      if (o == (valued ? name + "=" : name)) return true;
+    return false;
+  };
   for (size_t i = 0; i < argv.size(); ++i) {
     const std::string& a = argv[i];
     if (optionsEnded || a.size() < 2 || a[0] != '-' ||
@@ -69,6 +75,21 @@ bool ParseCliOptions(const std::vector<std::string>& argv, CliOptions& opt, std:
     }
     if (auto f = flags.find(name); f != flags.end() && !inlineValue) {
       *f->second = true;
+      continue;
+    }
+    if (own(name, false) && !inlineValue) {
+      passed.push_back(name);
+      continue;
+    }
+    if (own(name, true)) {
+      if (!inlineValue) {
+        if (i + 1 >= argv.size()) {
+          error = "Не задано значение ключа " + name;
+          return false;
+        }
+        value = argv[++i];
+      }
+      passed.push_back(name + "=" + value);
       continue;
     }
     auto v = valued.find(name);
@@ -92,6 +113,7 @@ bool ParseCliOptions(const std::vector<std::string>& argv, CliOptions& opt, std:
     opt.command = plain.front();
     opt.args.assign(plain.begin() + 1, plain.end());
   }
+  opt.args.insert(opt.args.end(), passed.begin(), passed.end());
   return true;
 }
 

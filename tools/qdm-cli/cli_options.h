@@ -28,7 +28,10 @@ struct CliOptions {
 };
 
 // Fills `opt`; false with a message in `error` for an unknown option, a
-// missing or malformed value.
-bool ParseCliOptions(const std::vector<std::string>& argv, CliOptions& opt, std::string& error);
+// missing or malformed value. `commandOptions` are the commands' own options
+// ("--name=" with a value, "--generate" without): they go, wherever they
+// stand, after the command's arguments as "--name=VALUE" or "--generate".
+bool ParseCliOptions(const std::vector<std::string>& argv, CliOptions& opt, std::string& error,
+                     const std::vector<std::string>& commandOptions = {});
 
 }  // namespace qdm::cli

@@ -37,7 +37,10 @@ int RunCli(const std::vector<std::string>& argv) {
   CliOptions opt;
   std::string error;
   const CommandTable table = AllCommands();
-  if (!ParseCliOptions(argv, opt, error)) {
+  std::vector<std::string> commandOptions;
+  for (const CliCommand& c : table)
+    commandOptions.insert(commandOptions.end(), c.ownOptions.begin(), c.ownOptions.end());
+  if (!ParseCliOptions(argv, opt, error, commandOptions)) {
     std::cerr << error << "\n(qdm-cli --help)\n";
     return kExitUsage;
   }

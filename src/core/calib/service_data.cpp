@@ -19,6 +19,18 @@ constexpr int kIdentityTextWords = 24;
 
 }  // namespace
 
+void CheckServiceFields(const ServiceFields& fields) {
+  if (fields.nameEnabled) {
+    if (Utf8ToCp1251(Trim(fields.name)).size() > kProtocolNameSize) throw EError(kNameTooLong);
+    const std::string serial = Trim(fields.serial);
+    const bool digits = !serial.empty() && serial.size() <= kProtocolSerialSize &&
+                        serial.find_first_not_of("0123456789") == std::string::npos;
+    if (!digits) throw EError(kBadSerial);
+  }
+  if (fields.versionEnabled && (fields.version < 0 || fields.version > 0xFFFF))
+    throw EError(kBadVersion);
+}
+
 std::string ProtocolPath(const UnitSession& ctx) { return ctx.program.dir + kProtocolFileName; }
 
 void GenerateData(UnitSession& ctx, ServiceFields& fields, const CalendarDate& today) {
@@ -37,6 +49,35 @@ void GenerateData(UnitSession& ctx, ServiceFields& fields, const CalendarDate& t
   fields.name = next.name;
   fields.serial = next.serial;
   fields.date = today;
+}
+
+IssuedIdentity PeekNextIdentity(const UnitSession& ctx, const ServiceFields& fields,
+                                const CalendarDate& today) {
+  const std::string path = ProtocolPath(ctx);
+  std::string log, error;
+  if (!FileExists(path)) {
+    log = EncodeProtocolRecord(FirstProtocolRecord(today));
+  } else if (!ReadWholeFile(path, log, &error)) {
+    ThrowFileError("Ошибка чтения файла", error);
+  }
+  return AppendNextRecord(log, fields.name, fields.serial, today);
+}
+
+ServiceFields CurrentServiceFields(const UnitSession& ctx, const CalendarDate& today) {
+  const std::string serialCp = Utf8ToCp1251(ctx.unit.serial);
+  auto chars = [&](size_t from, size_t count) {
+    return from < serialCp.size() ? serialCp.substr(from, count) : std::string();
+  };
+  ServiceFields fields;
+  fields.name = Cp1251ToUtf8(Trim(chars(0, kProtocolNameSize)));
+  fields.serial = Cp1251ToUtf8(Trim(chars(kProtocolNameSize, kProtocolSerialSize)));
+  // A unit whose date is not a calendar date is offered today's.
+  fields.date = ParseShortDate(ctx.unit.date).value_or(today);
+  fields.version = ctx.unit.version;
+  fields.nameEnabled = ctx.desc.settings.sernumaddr >= 1;
+  fields.generateEnabled = ctx.desc.settings.sernumaddr >= 1;
+  fields.versionEnabled = ctx.desc.settings.passwordAddr >= 1;
+  return fields;
 }
 
 void WriteServiceData(UnitSession& ctx, const ServiceFields& fields) {
@@ -75,17 +116,8 @@ bool OfferServiceData(UnitSession& ctx, IServiceDataDialog* dialog, bool force,
   if (!force && chars(kProtocolNameSize, kProtocolSerialSize) != "00000") return false;
   if (!dialog) return false;
 
-  ServiceFields fields;
-  fields.name = Cp1251ToUtf8(Trim(chars(0, kProtocolNameSize)));
-  fields.serial = Cp1251ToUtf8(Trim(chars(kProtocolNameSize, kProtocolSerialSize)));
-  // A unit whose date is not a calendar date is offered today's.
-  fields.date = ParseShortDate(ctx.unit.date).value_or(today);
-  fields.version = ctx.unit.version;
+  ServiceFields fields = CurrentServiceFields(ctx, today);
   if (fields.serial == "00000") GenerateData(ctx, fields, today);
-  fields.nameEnabled = ctx.desc.settings.sernumaddr >= 1;
-  fields.generateEnabled = ctx.desc.settings.sernumaddr >= 1;
-  fields.versionEnabled = ctx.desc.settings.passwordAddr >= 1;
-
   auto generate = [&ctx, today](ServiceFields& f) { GenerateData(ctx, f, today); };
   if (!dialog->Edit(fields, generate)) return false;
   WriteServiceData(ctx, fields);

@@ -44,6 +44,16 @@ class IServiceDataDialog {
                     const std::function<void(ServiceFields&)>& generate) = 0;
 };
 
+inline constexpr const char* kNameTooLong = "Название блока длиннее 19 символов";
+inline constexpr const char* kBadSerial = "Серийный номер должен состоять из цифр (не более 5)";
+inline constexpr const char* kBadVersion = "Версия прошивки должна быть в пределах 0..65535";
+
+// The fields as they may be written: where the identity is editable, a name
+// of at most 19 characters and a serial number of 1 to 5 digits (blanks
+// around both ignored); where the version is, a value that fits the 16-bit
+// access word. Throws EError with the first fault.
+void CheckServiceFields(const ServiceFields& fields);
+
 // Full path of the log in the program folder.
 std::string ProtocolPath(const UnitSession& ctx);
 
@@ -54,6 +64,16 @@ std::string ProtocolPath(const UnitSession& ctx);
 // Throws EError on a log that cannot be read or written, is not a whole number
 // of records, or whose last serial number is not a number.
 void GenerateData(UnitSession& ctx, ServiceFields& fields, const CalendarDate& today);
+
+// The next identity GenerateData would issue, without touching the log (a
+// missing log counts as one holding its first record). Throws as GenerateData.
+IssuedIdentity PeekNextIdentity(const UnitSession& ctx, const ServiceFields& fields,
+                                const CalendarDate& today);
+
+// The fields as the dialog opens on the connected unit: its name and serial
+// number without blanks, its date (`today` when that is not a calendar date),
+// its version, and the enabling by sernumaddr and passwordAddr.
+ServiceFields CurrentServiceFields(const UnitSession& ctx, const CalendarDate& today);
 
 // Writing on OK: the identity block when sernumaddr > 0 (name, blanks,
 // five-digit serial, date), then the access word with the version. Every word

@@ -196,5 +196,46 @@ TEST(ServiceDataLog, GenerateCreatesAMissingLog) {
   EXPECT_EQ(DecodeProtocolRecord(log.substr(0, kProtocolRecordSize)), FirstProtocolRecord(kDay));
 }
 
+TEST(ServiceDataFields, WhatMayBeWritten) {
+  struct Case {
+    const char* name;
+    const char* serial;
+    int32_t version;
+    bool identityEditable, versionEditable;
+    const char* error;  // null: accepted
+  };
+  const Case cases[] = {
+      {"ABCD", "7", 17, true, true, nullptr},
+      {"Блок управления ДВС", "00114", 0, true, true, nullptr},  // 19 Cyrillic letters
+      {"  ABCD  ", " 42 ", 65535, true, true, nullptr},
+      {"ДВАДЦАТЬ БУКВ ИМЕНИ!", "1", 17, true, true, kNameTooLong},
+      {"ABCD", "", 17, true, true, kBadSerial},
+      {"ABCD", "12a", 17, true, true, kBadSerial},
+      {"ABCD", "123456", 17, true, true, kBadSerial},
+      {"ABCD", "-1", 17, true, true, kBadSerial},
+      {"ABCD", "7", 65536, true, true, kBadVersion},
+      {"ABCD", "7", -1, true, true, kBadVersion},
+      // What the unit does not let the user edit is not held against him.
+      {"ABCD", "x", 17, false, true, nullptr},
+      {"ABCD", "7", -1, true, false, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.name << "/" << c.serial << "/" << c.version);
+    ServiceFields f;
+    f.name = c.name;
+    f.serial = c.serial;
+    f.version = c.version;
+    f.nameEnabled = c.identityEditable;
+    f.versionEnabled = c.versionEditable;
+    try {
+      CheckServiceFields(f);
+      EXPECT_EQ(c.error, nullptr);
+    } catch (const EError& e) {
+      ASSERT_NE(c.error, nullptr) << e.what();
+      EXPECT_STREQ(e.what(), c.error);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qdm
