@@ -107,6 +107,7 @@ bool ReadParamValue(UnitSession& ctx, TParamItem& item) {
   } else {
     FillNaN(item);
   }
+  item.ValueKnown = ok;
   UpdateValueText(ctx, item);
   return ok;
 }
