@@ -27,7 +27,8 @@ struct CliHardening : test::CliFixture {
     for (const std::string& line : sim->LogLines()) {
       unsigned o = 0, a = 0, d = 0;
       if (std::sscanf(line.c_str(), "W op=%u addr=%u data=%u ->", &o, &a, &d) != 3) continue;
-      if (o == op && a == addr && line.find("-> silent") == std::string::npos) word = static_cast<int>(d);
+      if (o == op && a == addr && line.find("-> silent") == std::string::npos)
+        word = static_cast<int>(d);
     }
     return word;
   }
@@ -45,12 +46,30 @@ TEST_F(CliHardening, SetWritesOverAFailedReadAndFailsWithoutAnAcknowledgement) {
     unsigned flashAddr;
   } cases[] = {
       {"read lost", {"--drop-at", "1:18"}, {"set", "MODE", "off"}, 0, "", 0, 42, 18},
-      {"read lost, write never arrives", {"--drop-at", "1:18", "--mute-at", "2:18"},
-       {"set", "MODE", "off"}, 1, "Ошибка записи в устройство\n", 1, 42, 18},
-      {"write not confirmed", {"--drop-at", "2:18"}, {"set", "MODE", "off"}, 1,
-       "Ошибка записи в устройство\n", 0, 42, 18},
-      {"second copy never arrives", {"--mute-at", "6:16"}, {"set", "LIMIT", "50"}, 1,
-       "Ошибка записи в устройство\n", 50, 42, 16},
+      {"read lost, write never arrives",
+       {"--drop-at", "1:18", "--mute-at", "2:18"},
+       {"set", "MODE", "off"},
+       1,
+       "Ошибка записи в устройство\n",
+       1,
+       42,
+       18},
+      {"write not confirmed",
+       {"--drop-at", "2:18"},
+       {"set", "MODE", "off"},
+       1,
+       "Ошибка записи в устройство\n",
+       0,
+       42,
+       18},
+      {"second copy never arrives",
+       {"--mute-at", "6:16"},
+       {"set", "LIMIT", "50"},
+       1,
+       "Ошибка записи в устройство\n",
+       50,
+       42,
+       16},
       {"sound line", {}, {"set", "LIMIT", "50"}, 0, "", 50, 50, 16},
   };
   for (const Case& c : cases) {
@@ -65,9 +84,23 @@ TEST_F(CliHardening, SetWritesOverAFailedReadAndFailsWithoutAnAcknowledgement) {
   }
 }
 
+// The test unit's image is FLASH 16..20; its identity block starts at 200.
+TEST_F(CliHardening, LoadImageRefusesAddressesOutsideTheImageBeforeAnyWord) {
+  StartSim();
+  const std::string file = dir.Write(
+      "foreign.qdm", EncodeQdm(10, 20, 17, {{16, 1}, {205, 2}, {206, 3}, {259, 4}, {-1, 5}}));
+  const test::CliResult r = Cli({"--yes", "load-image", file});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("Ошибка загрузки файла: \n"
+                       "Адреса файла вне области калибровок блока (16..20): 205, 206, 259, -1\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_TRUE(test::LinesStartingWith(sim->LogLines(), "W op=2 ").empty());
+  EXPECT_EQ(r.err.find("успешно"), std::string::npos);
+}
+
 TEST_F(CliHardening, FilesThatAreNoRegularFilesOrTooLargeAreRefusedAtOnce) {
-  const std::string image =
-      EncodeQdm(10, 20, 17, {{16, 42}, {17, 3}, {18, 1}, {19, 7}, {20, 9}});
+  const std::string image = EncodeQdm(10, 20, 17, {{16, 42}, {17, 3}, {18, 1}, {19, 7}, {20, 9}});
   struct Case {
     const char* name;
     std::function<std::string()> make;
@@ -101,8 +134,7 @@ TEST_F(CliHardening, FilesThatAreNoRegularFilesOrTooLargeAreRefusedAtOnce) {
     // A hung run is killed after the deadline and fails the status check.
     const test::CliResult r = test::RunProgram(
         QDM_BIN_DIR "/qdm-cli", {"--dir", dir.Path(), "--file", path, "get", "LIMIT"},
-        {"QDM_CONFIG_FILE=" + dir.Path() + "no-options.ini", "LC_ALL=C"},
-        std::chrono::seconds(10));
+        {"QDM_CONFIG_FILE=" + dir.Path() + "no-options.ini", "LC_ALL=C"}, std::chrono::seconds(10));
     if (c.err.empty()) {
       EXPECT_EQ(r.status, 0) << r.err;
       EXPECT_EQ(r.out, "42\n");

@@ -6,6 +6,8 @@
 // its writes) or fails with a message; never "успешно" on a partial result.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <initializer_list>
 #include <map>
 #include <sstream>
 
@@ -33,7 +35,8 @@ std::string UnitHolds(const std::vector<std::string>& log) {
     unsigned op = 0, addr = 0, data = 0;
     if (std::sscanf(line.c_str(), "W op=%u addr=%u data=%u ->", &op, &addr, &data) != 3) continue;
     if (line.find("-> silent") != std::string::npos) continue;
-    if (op == 2 && flash.count(static_cast<int>(addr))) flash[static_cast<int>(addr)] = static_cast<int>(data);
+    if (op == 2 && flash.count(static_cast<int>(addr)))
+      flash[static_cast<int>(addr)] = static_cast<int>(data);
     if (op == 6 && addr == 16) eeprom = static_cast<int>(data);
   }
   std::string text;
@@ -42,7 +45,7 @@ std::string UnitHolds(const std::vector<std::string>& log) {
 }
 
 enum Command { kIdentify, kGet, kSet, kSave, kLoad, kMonitor, kCommands };
-const char* const kCommandNames[kCommands] = {"identify", "get",        "set",
+const char* const kCommandNames[kCommands] = {"identify",   "get",        "set",
                                               "save-image", "load-image", "monitor"};
 
 // What one cell expects. `message` must occur in the standard error ("" for
@@ -53,18 +56,22 @@ struct Outcome {
   std::string unit;
 };
 
-const std::string kOld = "42 3 1 7 9 | 42";     // the unit untouched
+const std::string kOld = "42 3 1 7 9 | 42";      // the unit untouched
 const std::string kSetDone = "50 3 1 7 9 | 50";  // set LIMIT 50, both copies
 const std::string kLoaded = "100 101 102 103 104 | 42";
-const Outcome kFine[kCommands] = {{0, "", kOld},     {0, "", kOld},
-                                  {0, "", kSetDone}, {0, "Калибровки сохранены", kOld},
-                                  {0, "Калибровки успешно загружены", kLoaded},
-                                  {0, "", kOld}};
+
+using Outcomes = std::array<Outcome, kCommands>;
+const Outcomes kFine = {Outcome{0, "", kOld},
+                        {0, "", kOld},
+                        {0, "", kSetDone},
+                        {0, "Калибровки сохранены", kOld},
+                        {0, "Калибровки успешно загружены", kLoaded},
+                        {0, "", kOld}};
 
 struct FaultRow {
   const char* name;
   std::vector<std::string> simArgs;
-  Outcome outcomes[kCommands];
+  Outcomes outcomes;
 };
 
 class FaultMatrix : public test::CliFixture {
@@ -90,13 +97,26 @@ class FaultMatrix : public test::CliFixture {
     std::remove(out.c_str());
     std::vector<std::string> args;
     switch (c) {
-      case kIdentify: args = {"identify"}; break;
-      case kGet: args = {"get", "LIMIT", "SPEED"}; break;
-      case kSet: args = {"set", "LIMIT", "50"}; break;
-      case kSave: args = {"save-image", out}; break;
-      case kLoad: args = {"--yes", "load-image", dir / "in.qdm"}; break;
-      case kMonitor: args = {"monitor", "--count", "1", "--interval", "10"}; break;
-      case kCommands: break;
+      case kIdentify:
+        args = {"identify"};
+        break;
+      case kGet:
+        args = {"get", "LIMIT", "SPEED"};
+        break;
+      case kSet:
+        args = {"set", "LIMIT", "50"};
+        break;
+      case kSave:
+        args = {"save-image", out};
+        break;
+      case kLoad:
+        args = {"--yes", "load-image", dir / "in.qdm"};
+        break;
+      case kMonitor:
+        args = {"monitor", "--count", "1", "--interval", "10"};
+        break;
+      case kCommands:
+        break;
     }
     Run run{Cli(args), ""};
     run.unit = UnitHolds(sim->LogLines());
@@ -109,15 +129,21 @@ class FaultMatrix : public test::CliFixture {
       case kIdentify:
         EXPECT_EQ(r.out, "TEST UNIT          00042 от 12/05/25 [v.17]\ntest.bin\n");
         break;
-      case kGet: EXPECT_EQ(r.out, "42\n123.4\n"); break;
+      case kGet:
+        EXPECT_EQ(r.out, "42\n123.4\n");
+        break;
       case kSave: {
         const QdmImage image = DecodeQdm(dir.Read("out.qdm"));
         EXPECT_TRUE(QdmCrcMatches(image));
-        EXPECT_EQ(image.pairs, (std::vector<CalibPair>{{16, 42}, {17, 3}, {18, 1}, {19, 7}, {20, 9}}));
+        EXPECT_EQ(image.pairs,
+                  (std::vector<CalibPair>{{16, 42}, {17, 3}, {18, 1}, {19, 7}, {20, 9}}));
         break;
       }
-      case kMonitor: EXPECT_EQ(r.out, "SPEED,TEMP\n123.4,25\n"); break;
-      default: break;
+      case kMonitor:
+        EXPECT_EQ(r.out, "SPEED,TEMP\n123.4,25\n");
+        break;
+      default:
+        break;
     }
   }
 };
@@ -125,8 +151,8 @@ class FaultMatrix : public test::CliFixture {
 TEST_F(FaultMatrix, EveryCommandCompletesWholeOrFailsWithAMessage) {
   const int connect = ConnectRequests();
   ASSERT_GT(connect, 0);
-  dir.Write("in.qdm", EncodeQdm(10, 20, 17,
-                                {{16, 100}, {17, 101}, {18, 102}, {19, 103}, {20, 104}}));
+  dir.Write("in.qdm",
+            EncodeQdm(10, 20, 17, {{16, 100}, {17, 101}, {18, 102}, {19, 103}, {20, 104}}));
   const std::string afterConnect = std::to_string(connect);
   const std::string noUnit = "Устройство не обнаружено";
   const std::string noLink = "Ошибка связи с блоком";
@@ -134,58 +160,52 @@ TEST_F(FaultMatrix, EveryCommandCompletesWholeOrFailsWithAMessage) {
   const std::string unread = "Ошибка чтения из устройства";
   const std::string notWritten = "Ошибка записи в устройство";
 
+  // A row where every command ends alike, and the sound row with some cells
+  // replaced.
+  auto every = [](const Outcome& o) { return Outcomes{o, o, o, o, o, o}; };
+  auto fineBut = [](std::initializer_list<std::pair<Command, Outcome>> cells) {
+    Outcomes row = kFine;
+    for (const auto& [c, o] : cells) row[c] = o;
+    return row;
+  };
+  const std::string loadStopped =
+      "Связь с блоком прервана (без ответа подряд: 3).\nЗаписано слов: 1 из 5\n"
+      "Первый незаписанный адрес: 17";
+  const std::string oneUnconfirmed =
+      "Блок не подтвердил запись слов: 1 из 5\nПервый незаписанный адрес: 17";
+
+  // clang-format off
   const FaultRow rows[] = {
-      {"sound line", {}, {kFine[0], kFine[1], kFine[2], kFine[3], kFine[4], kFine[5]}},
-      {"echo", {"--echo"}, {kFine[0], kFine[1], kFine[2], kFine[3], kFine[4], kFine[5]}},
-      {"noise", {"--noise", "3"}, {kFine[0], kFine[1], kFine[2], kFine[3], kFine[4], kFine[5]}},
-      {"answers late within the wait", {"--delay", "20"},
-       {kFine[0], kFine[1], kFine[2], kFine[3], kFine[4], kFine[5]}},
-      {"answers after the wait", {"--delay", "600"},
-       {{1, noUnit, kOld}, {1, noUnit, kOld}, {1, noUnit, kOld}, {1, noUnit, kOld},
-        {1, noUnit, kOld}, {1, noUnit, kOld}}},
-      {"cable pulled before the start", {"--silence-after", "0"},
-       {{1, noUnit, kOld}, {1, noUnit, kOld}, {1, noUnit, kOld}, {1, noUnit, kOld},
-        {1, noUnit, kOld}, {1, noUnit, kOld}}},
-      {"another unit", {"--version", "99"},
-       {{1, "99", kOld}, {1, "99", kOld}, {1, "99", kOld}, {1, "99", kOld}, {1, "99", kOld},
-        {1, "99", kOld}}},
+      {"sound line",                    {},                        kFine},
+      {"echo",                          {"--echo"},                kFine},
+      {"noise",                         {"--noise", "3"},          kFine},
+      {"answers late within the wait",  {"--delay", "20"},         kFine},
+      {"answers after the wait",        {"--delay", "600"},        every({1, noUnit, kOld})},
+      {"cable pulled before the start", {"--silence-after", "0"},  every({1, noUnit, kOld})},
+      {"another unit",                  {"--version", "99"},       every({1, "Версия Вашего блока 99", kOld})},
       {"cable pulled after the connection", {"--silence-after", afterConnect},
-       {kFine[0],
-        {1, unread, kOld},
-        {1, notWritten, kOld},
-        {1, lost, kOld},
-        {1, "Ошибка загрузки файла: \n" + lost, kOld},
-        {1, "не прочитано значений: 2", kOld}}},
+       fineBut({{kGet,     {1, unread, kOld}},
+                {kSet,     {1, notWritten, kOld}},
+                {kSave,    {1, lost, kOld}},
+                {kLoad,    {1, "Ошибка загрузки файла: \n" + lost, kOld}},
+                {kMonitor, {1, "не прочитано значений: 2", kOld}}})},
       // The command's first two requests are answered: get and monitor need
       // no more, set gets its read and the first copy through, save its
       // same-unit check and one word, load its check and one word.
       {"cable pulled two requests into the command", {"--silence-after", std::to_string(connect + 2)},
-       {kFine[0],
-        kFine[1],
-        {1, notWritten, "50 3 1 7 9 | 42"},
-        {1, unread, kOld},
-        {1, "Связь с блоком прервана (без ответа подряд: 3).\nЗаписано слов: 1 из 5\n"
-            "Первый незаписанный адрес: 17",
-         "100 3 1 7 9 | 42"},
-        kFine[5]}},
-      {"one word never arrives", {"--mute-at", "2:17"},
-       {kFine[0], kFine[1], kFine[2], kFine[3],
-        {1, "Блок не подтвердил запись слов: 1 из 5\nПервый незаписанный адрес: 17",
-         "100 3 102 103 104 | 42"},
-        kFine[5]}},
-      {"one word not confirmed", {"--drop-at", "2:17"},
-       {kFine[0], kFine[1], kFine[2], kFine[3],
-        {1, "Блок не подтвердил запись слов: 1 из 5\nПервый незаписанный адрес: 17", kLoaded},
-        kFine[5]}},
-      // The identification reads 33 words in a row: every second lost ends
-      // the connection before any command runs.
-      {"every second answer lost", {"--drop-every", "2"},
-       {{1, noLink, kOld}, {1, noLink, kOld}, {1, noLink, kOld}, {1, noLink, kOld},
-        {1, noLink, kOld}, {1, noLink, kOld}}},
-      {"every second checksum bad", {"--bad-crc-every", "2"},
-       {{1, noLink, kOld}, {1, noLink, kOld}, {1, noLink, kOld}, {1, noLink, kOld},
-        {1, noLink, kOld}, {1, noLink, kOld}}},
+       fineBut({{kSet,  {1, notWritten, "50 3 1 7 9 | 42"}},
+                {kSave, {1, unread, kOld}},
+                {kLoad, {1, loadStopped, "100 3 1 7 9 | 42"}}})},
+      {"one word never arrives",        {"--mute-at", "2:17"},
+       fineBut({{kLoad, {1, oneUnconfirmed, "100 3 102 103 104 | 42"}}})},
+      {"one word not confirmed",        {"--drop-at", "2:17"},
+       fineBut({{kLoad, {1, oneUnconfirmed, kLoaded}}})},
+      // The identification reads 33 words in a row: every second answer lost
+      // ends the connection before any command runs.
+      {"every second answer lost",      {"--drop-every", "2"},     every({1, noLink, kOld})},
+      {"every second checksum bad",     {"--bad-crc-every", "2"},  every({1, noLink, kOld})},
   };
+  // clang-format on
   for (const FaultRow& row : rows) {
     for (int c = 0; c < kCommands; ++c) {
       const auto command = static_cast<Command>(c);

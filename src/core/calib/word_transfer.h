@@ -29,9 +29,9 @@ inline constexpr const char* kTransferStopped =
     "Записано слов: %d из %d";
 
 struct WordRunResult {
-  int total = 0;       // words of the run
-  int sent = 0;        // words sent before the run ended
-  int confirmed = 0;   // words the unit answered
+  int total = 0;                  // words of the run
+  int sent = 0;                   // words sent before the run ended
+  int confirmed = 0;              // words the unit answered
   int32_t firstUnconfirmed = -1;  // address of the first word not confirmed (or not sent)
   int missedInARow = 0;           // at the stop: the unanswered answers in a row
   bool stopped = false;           // the line went silent; the rest was not sent

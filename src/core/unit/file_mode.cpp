@@ -15,7 +15,7 @@ namespace qdm {
 namespace {
 
 bool WritableFolder(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
          ::access(path.c_str(), W_OK | X_OK) == 0;
 }
@@ -42,7 +42,9 @@ void RemoveScratchFile(FileMode& file) {
 
 }  // namespace
 
-FileMode::~FileMode() { RemoveScratchFile(*this); }
+FileMode::~FileMode() {
+  RemoveScratchFile(*this);
+}
 
 std::string ScratchFolder(const UnitSession& ctx) {
   if (!ctx.file.workDir.empty()) return WithSlash(ctx.file.workDir);

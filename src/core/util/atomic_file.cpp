@@ -21,7 +21,7 @@ constexpr size_t kTempSuffixChars = 6;  // the XXXXXX of mkstemp
 // Wall-clock time at which this process started (taken when the library is
 // loaded, which is before any save can run).
 const struct timespec kProcessStart = [] {
-  struct timespec t{};
+  struct timespec t {};
   ::clock_gettime(CLOCK_REALTIME, &t);
   return t;
 }();
@@ -73,7 +73,7 @@ bool ReadRegularFile(const std::string& path, uint64_t limit, std::string& out,
     SetError(error, "Не удалось открыть файл", path);
     return false;
   }
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd, &st) != 0) {
     SetError(error, "Ошибка чтения файла", path);
     ::close(fd);
@@ -127,7 +127,7 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::strin
     return false;
   }
   // Keep the permissions of the file being replaced; new files get 0644.
-  struct stat st{};
+  struct stat st {};
   ::fchmod(fd, ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
   size_t done = 0;
   while (done < bytes.size()) {
@@ -156,7 +156,7 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::strin
 }
 
 bool FileExists(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
@@ -167,7 +167,7 @@ int RemoveStaleTemporaries(const std::string& folder) {
   int removed = 0;
   while (const struct dirent* e = ::readdir(dir)) {
     if (!IsTemporaryName(e->d_name)) continue;
-    struct stat st{};
+    struct stat st {};
     // Not following links: only a file of our own making is removed.
     if (::fstatat(dirFd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
     if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || !OlderThanProcess(st)) continue;

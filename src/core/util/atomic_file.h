@@ -34,8 +34,7 @@ bool ReadRegularFile(const std::string& path, uint64_t limit, std::string& out,
 // ReadRegularFile with kDefaultFileLimit.
 bool ReadWholeFile(const std::string& path, std::string& out, std::string* error = nullptr);
 
-bool WriteFileAtomic(const std::string& path, std::string_view bytes,
-                     std::string* error = nullptr);
+bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string* error = nullptr);
 bool FileExists(const std::string& path);
 
 // Removes the temporary files of crashed saves from `folder`: regular files

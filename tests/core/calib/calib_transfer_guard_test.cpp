@@ -83,8 +83,9 @@ TEST(CalibLoadAddresses, AFileInsideTheImageIsLoadedWhole) {
   WriteFileAtomic(b.bench.folder / "in.qdm", EncodeQdm(1, 30, 17, {{18, 3}, {16, 1}}));
   const size_t mark = b.bench.Mark();
   LoadCalibrationFile(b.bench.ctx, b.bench.folder / "in.qdm");
-  EXPECT_EQ(LinesStartingWith(b.bench.LogSince(mark), "W op=2 "),
-            (std::vector<std::string>{"W op=2 addr=18 data=3 -> ok", "W op=2 addr=16 data=1 -> ok"}));
+  EXPECT_EQ(
+      LinesStartingWith(b.bench.LogSince(mark), "W op=2 "),
+      (std::vector<std::string>{"W op=2 addr=18 data=3 -> ok", "W op=2 addr=16 data=1 -> ok"}));
   EXPECT_EQ(b.bench.prompt.messages, std::vector<std::string>{kCalibLoaded});
 }
 
@@ -107,20 +108,40 @@ TEST(CalibTransferSilence, ALoadStopsAfterLostCountSilentWordsAndSaysWhatWasWrit
     int sent;  // words that went out
     std::string error;
   } cases[] = {
-      {".qdm, LOST_COUNT 3", "in.qdm", 3, {"--silence-after", "3"}, 5,
+      {".qdm, LOST_COUNT 3",
+       "in.qdm",
+       3,
+       {"--silence-after", "3"},
+       5,
        std::string(kLoadErrorPrefix) + Format(kTransferStopped, 3, 2, 12) +
            Format(kFirstUnwrittenAddress, 18)},
-      {".3dl, LOST_COUNT 3", "in.3dl", 3, {"--silence-after", "3"}, 5,
+      {".3dl, LOST_COUNT 3",
+       "in.3dl",
+       3,
+       {"--silence-after", "3"},
+       5,
        Format(kTransferStopped, 3, 2, 12) + Format(kFirstUnwrittenAddress, 18)},
-      {".qdm, LOST_COUNT 1", "in.qdm", 1, {"--silence-after", "3"}, 3,
+      {".qdm, LOST_COUNT 1",
+       "in.qdm",
+       1,
+       {"--silence-after", "3"},
+       3,
        std::string(kLoadErrorPrefix) + Format(kTransferStopped, 1, 2, 12) +
            Format(kFirstUnwrittenAddress, 18)},
-      {".qdm, LOST_COUNT 5", "in.qdm", 5, {"--silence-after", "1"}, 5,
+      {".qdm, LOST_COUNT 5",
+       "in.qdm",
+       5,
+       {"--silence-after", "1"},
+       5,
        std::string(kLoadErrorPrefix) + Format(kTransferStopped, 5, 0, 12) +
            Format(kFirstUnwrittenAddress, 16)},
       // A line that comes back before the limit: every word is sent, the lost
       // ones are counted.
-      {".qdm, a short break", "in.qdm", 3, {"--silence-after", "3", "--silence-for", "2"}, 12,
+      {".qdm, a short break",
+       "in.qdm",
+       3,
+       {"--silence-after", "3", "--silence-for", "2"},
+       12,
        std::string(kLoadErrorPrefix) + Format(kUnacknowledgedWords, 2, 12) +
            Format(kFirstUnwrittenAddress, 18)},
   };
@@ -178,7 +199,8 @@ TEST(CalibTransferSilence, ServiceDataTheUnitTookWholeIsNoError) {
   EXPECT_EQ(ErrorOrAbortOf([&] { WriteServiceData(b.bench.ctx, fields); }), "");
   const std::vector<std::string> log = b.bench.LogSince(mark);
   EXPECT_EQ(LinesStartingWith(log, "W op=2 ").size(), 32u);
-  EXPECT_EQ(LinesStartingWith(log, "W op=8 "), std::vector<std::string>{"W op=8 addr=1 data=17 -> ok"});
+  EXPECT_EQ(LinesStartingWith(log, "W op=8 "),
+            std::vector<std::string>{"W op=8 addr=1 data=17 -> ok"});
 }
 
 }  // namespace

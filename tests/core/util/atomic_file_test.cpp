@@ -24,7 +24,7 @@ TEST(ReadRegularFile, TakesRegularFilesWithinTheLimitAndRefusesTheRestNamingTheF
     const char* name;
     std::function<std::string()> make;  // returns the path to read
     uint64_t limit;
-    std::string error;                  // expected text after the path; "" = read
+    std::string error;  // expected text after the path; "" = read
     std::string bytes;
   } cases[] = {
       {"fine", [&] { return dir.Write("fine.qdm", "abcd"); }, 4, "", "abcd"},
@@ -111,7 +111,8 @@ TEST(WriteFileAtomic, ASaveRemovesTheLeftoversOfCrashedSavesOnly) {
   Age(shortName, 3600);
   const std::string fresh = dir.Write("calib.qdm.qdmtmpXy34Zw", "in progress");
   fs::create_directory(dir / "x.qdmtmpFolder");
-  fs::last_write_time(dir / "x.qdmtmpFolder", fs::file_time_type::clock::now() - std::chrono::hours(1));
+  fs::last_write_time(dir / "x.qdmtmpFolder",
+                      fs::file_time_type::clock::now() - std::chrono::hours(1));
 
   std::string error;
   ASSERT_TRUE(WriteFileAtomic(dir / "calib.qdm", "whole", &error)) << error;
