@@ -44,7 +44,6 @@ int main(int argc, char** argv) {
 
   qdm::ui::StartUp start;
   start.programDir = qdm::ResolveProgramDir(cl.dir);
-  start.workDir = qdm::CurrentDir();
   start.portOverride = cl.port;
   start.optionsPath = qdm::DefaultOptionsPath();
   start.connectAtStart = cl.connect;

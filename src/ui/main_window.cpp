@@ -30,6 +30,7 @@
 #include "ui/monitor/meter_grid.h"
 #include "ui/monitor/poll_timer.h"
 #include "ui/settings_form.h"
+#include "util/atomic_file.h"
 #include "util/errors.h"
 
 namespace qdm::ui {
@@ -72,7 +73,7 @@ TVrlSysForm::TVrlSysForm(const StartUp& start, QWidget* parent)
   ctx_.file.workDir = start_.workDir;
   ctx_.unit.port.Config().overridePath = start_.portOverride;
 
-  ctx_.program.ini.LoadFromFile(ctx_.program.dir + "qdm_gph.ini");
+  ctx_.program.ini.LoadFromFile(ctx_.program.dir + "qdm_gph.ini", nullptr, kProgramIniLimit);
   ctx_.program.ini.SetFileName(ctx_.program.dir + "qdm_gph.ini");  // kept even when missing
   BuildHelpMenu();
 

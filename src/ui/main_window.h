@@ -46,7 +46,7 @@ class TValueEntry;
 
 struct StartUp {
   std::string programDir;    // ends in '/'
-  std::string workDir;       // ends in '/'; the scratch file of file mode goes here
+  std::string workDir;       // folder of file mode's scratch file; empty: the runtime folder
   std::string portOverride;  // --port: this device for every port number
   std::string optionsPath;   // the settings file
   bool connectAtStart = false;

@@ -293,25 +293,28 @@ TEST_F(MainWindow, FileModeEnablesSaveCloseReReadAndCloseButtonLeavesIt) {
   EXPECT_TRUE(w.SaveBtn->isEnabled());
   EXPECT_TRUE(w.CloseBtn->isEnabled());
   EXPECT_TRUE(w.ReReadBtn->isEnabled());
-  EXPECT_TRUE(std::filesystem::exists(tmp_.File("tempqdm.ini")));
+  const std::string scratch = w.Ctx().file.scratchPath;
+  EXPECT_TRUE(std::filesystem::exists(scratch));
 
   QTest::mouseClick(w.CloseBtn, Qt::LeftButton);
   EXPECT_FALSE(w.Ctx().file.open);
   EXPECT_FALSE(w.SaveBtn->isEnabled());
   EXPECT_FALSE(w.CloseBtn->isEnabled());
   EXPECT_FALSE(w.ReReadBtn->isEnabled());
+  EXPECT_FALSE(std::filesystem::exists(scratch)) << "closing the file removes its scratch file";
 }
 
-TEST_F(MainWindow, DestroyingTheWindowLeavesFileMode) {
+TEST_F(MainWindow, DestroyingTheWindowLeavesFileModeAndRemovesItsScratchFile) {
+  std::string scratch;
   {
     TVrlSysForm w(Start());
     SetFileOpen(w.Ctx(), true);
     w.Ctx().file.scratch->WriteInteger("data_sheet", "16", 5);
     ASSERT_TRUE(w.Ctx().file.scratch->Save());
+    scratch = w.Ctx().file.scratchPath;
+    ASSERT_TRUE(std::filesystem::exists(scratch));
   }
-  std::string bytes = "x";
-  ASSERT_TRUE(ReadWholeFile(tmp_.File("tempqdm.ini"), bytes));
-  EXPECT_EQ(bytes, "");
+  EXPECT_FALSE(std::filesystem::exists(scratch));
 }
 
 TEST_F(MainWindow, OptionsDialogOkAppliesToTheGridsAndCancelChangesNothing) {

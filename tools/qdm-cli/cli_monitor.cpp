@@ -59,19 +59,30 @@ int RunMonitor(CliSession& s, const std::vector<std::string>& args) {
   auto oldTerm = std::signal(SIGTERM, OnStopSignal);
   const int interval = s.options().interval.value_or(ctx.options.TIMER);
   const long count = s.options().count.value_or(0);  // 0: until interrupted
+  long unread = 0;  // live values a tick could not read
   for (long tick = 0; !gStop && (count == 0 || tick < count); ++tick) {
     if (tick) Pause(interval);
     if (gStop) break;
     PollTick(ctx);
     const bool lost = ctx.LinkLost();
-    for (size_t i = 0; i < columns.size(); ++i)
-      s.out() << (i ? "," : "") << (lost ? std::string() : CsvNumber(columns[i]->Value));
+    for (size_t i = 0; i < columns.size(); ++i) {
+      // A live value this tick did not read is left empty, never repeated
+      // from an earlier tick as if it were current.
+      const TParamItem& item = *columns[i];
+      const bool missing = item.Kind == kMeters && !item.ValueKnown;
+      if (missing && !lost) ++unread;
+      s.out() << (i ? "," : "") << (lost || missing ? std::string() : CsvNumber(item.Value));
+    }
     s.out() << std::endl;
   }
   std::signal(SIGINT, oldInt);
   std::signal(SIGTERM, oldTerm);
   if (ctx.LinkLost()) {
     s.err() << kDeviceLinkError << '\n';
+    return kExitFailed;
+  }
+  if (unread > 0) {
+    s.err() << "Ошибка чтения из устройства: не прочитано значений: " << unread << '\n';
     return kExitFailed;
   }
   return kExitOk;

@@ -11,6 +11,7 @@
 #include "calib/calib_transfer.h"
 #include "unit/param_loader.h"
 #include "unit/connection.h"
+#include "util/atomic_file.h"
 #include "util/errors.h"
 #include "util/text.h"
 
@@ -45,7 +46,7 @@ CliSession::CliSession(const CliOptions& options, std::ostream& out, std::ostrea
   tempDir_ = MakeTempDir();
   ctx_.file.workDir = tempDir_;
   ctx_.unit.port.Config().overridePath = options_.port;
-  ctx_.program.ini.LoadFromFile(ctx_.program.dir + kProgramIniName);
+  ctx_.program.ini.LoadFromFile(ctx_.program.dir + kProgramIniName, nullptr, kProgramIniLimit);
   ctx_.program.ini.SetFileName(ctx_.program.dir + kProgramIniName);
   writeBack = [](CliSession& s, const std::string& path) {
     WriteBackCalibrationFile(s.ctx(), path);

@@ -29,7 +29,7 @@ void PrintHeader(std::ostream& log, const DescHeader& h) {
 int Pack(const std::string& in, const std::string& out, const PackOptions& opt, std::ostream& log,
          std::ostream& err) {
   std::string text, error;
-  if (!ReadWholeFile(in, text, &error)) {
+  if (!ReadRegularFile(in, kDescriptionFileLimit, text, &error)) {
     err << "qdm-desc: " << error << "\n";
     return 2;
   }
@@ -67,7 +67,7 @@ int Pack(const std::string& in, const std::string& out, const PackOptions& opt, 
 int Unpack(const std::string& in, const std::string& out, bool utf8, std::ostream& log,
            std::ostream& err) {
   std::string bytes, error;
-  if (!ReadWholeFile(in, bytes, &error)) {
+  if (!ReadRegularFile(in, kDescriptionFileLimit, bytes, &error)) {
     err << "qdm-desc: " << error << "\n";
     return 2;
   }
@@ -88,7 +88,7 @@ int Unpack(const std::string& in, const std::string& out, bool utf8, std::ostrea
 
 int Verify(const std::string& file, std::ostream& log, std::ostream& err) {
   std::string bytes, error;
-  if (!ReadWholeFile(file, bytes, &error)) {
+  if (!ReadRegularFile(file, kDescriptionFileLimit, bytes, &error)) {
     err << "qdm-desc: " << error << "\n";
     return 2;
   }

@@ -26,6 +26,8 @@ constexpr const char* kUsage =
     "  --noise N             N случайных байт перед ответом\n"
     "  --silence-after N     после N запросов блок молчит (обрыв кабеля)\n"
     "  --silence-for M       ... в течение M запросов (по умолчанию навсегда)\n"
+    "  --drop-at OP:ADDR     запрос с этим кодом и адресом выполняется, но без ответа\n"
+    "  --mute-at OP:ADDR     запрос с этим кодом и адресом не доходит до блока\n"
     "  --version V           слово версии V по всем адресам области VERSION\n"
     "  --seed N              начальное значение генератора случайных чисел\n"
     "  --time-limit SECONDS  завершиться через столько секунд\n"
@@ -35,6 +37,18 @@ bool ParseCount(const std::string& s, int lo, int hi, int& out) {
   auto v = qdm::ParseInt(s);
   if (!v || *v < lo || *v > hi) return false;
   out = *v;
+  return true;
+}
+
+// "OP:ADDR", each 0..255.
+bool ParseOpAddress(const std::string& s, std::pair<uint8_t, uint8_t>& out) {
+  const size_t colon = s.find(':');
+  int op = 0, addr = 0;
+  if (colon == std::string::npos || !ParseCount(s.substr(0, colon), 0, 255, op) ||
+      !ParseCount(s.substr(colon + 1), 0, 255, addr)) {
+    return false;
+  }
+  out = {static_cast<uint8_t>(op), static_cast<uint8_t>(addr)};
   return true;
 }
 
@@ -97,6 +111,10 @@ int main(int argc, char** argv) {
       if (!ParseCount(value, 0, 1 << 30, options.silenceAfter)) return bad();
     } else if (arg == "--silence-for") {
       if (!ParseCount(value, 0, 1 << 30, options.silenceFor)) return bad();
+    } else if (arg == "--drop-at" || arg == "--mute-at") {
+      std::pair<uint8_t, uint8_t> at;
+      if (!ParseOpAddress(value, at)) return bad();
+      (arg == "--drop-at" ? options.dropAt : options.muteAt).push_back(at);
     } else if (arg == "--version") {
       if (!ParseCount(value, 0, 65535, n)) return bad();
       options.version = static_cast<uint16_t>(n);

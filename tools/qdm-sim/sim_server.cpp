@@ -47,6 +47,13 @@ bool SimServer::Chance(int percent) {
   return roll(faultRng_) < percent;
 }
 
+bool SimServer::Listed(const std::vector<std::pair<uint8_t, uint8_t>>& list, uint8_t op,
+                       uint8_t addr) {
+  for (const auto& [o, a] : list)
+    if (o == op && a == addr) return true;
+  return false;
+}
+
 SimServer::Reply SimServer::Handle(const std::array<uint8_t, 5>& request, double t) {
   ++requests_;
   const uint8_t op = request[0];
@@ -60,6 +67,10 @@ SimServer::Reply SimServer::Handle(const std::array<uint8_t, 5>& request, double
   // A pulled cable: the unit never sees the request.
   if (Silent()) {
     reply.log = line(kind) + "silent [cable]";
+    return reply;
+  }
+  if (Listed(options_.muteAt, op, addr)) {
+    reply.log = line(kind) + "silent [muted]";
     return reply;
   }
   if (!FrameChecksumOk(request.data())) {
@@ -81,7 +92,8 @@ SimServer::Reply SimServer::Handle(const std::array<uint8_t, 5>& request, double
     word = model_.Read(*target->area, addr, t);
     result = std::to_string(word);
   }
-  if (Every(options_.dropEvery) || Chance(options_.dropPercent)) {
+  if (Every(options_.dropEvery) || Chance(options_.dropPercent) ||
+      Listed(options_.dropAt, op, addr)) {
     reply.log = line(kind) + result + " [dropped]";
     return reply;
   }

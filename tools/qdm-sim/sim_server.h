@@ -19,6 +19,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "unit_model.h"
@@ -36,6 +37,12 @@ struct SimOptions {
   int silenceAfter = -1;    // --silence-after N: requests after the Nth are not even received
   int silenceFor = -1;      // --silence-for M: ...for M requests (-1: for good)
   std::optional<uint16_t> version;  // --version V
+  // --drop-at OP:ADDR: requests with this op-code and address byte are handled
+  // but never answered (a unit that cannot confirm that one word).
+  std::vector<std::pair<uint8_t, uint8_t>> dropAt;
+  // --mute-at OP:ADDR: requests with this op-code and address byte are not
+  // even received (the word is neither read nor written).
+  std::vector<std::pair<uint8_t, uint8_t>> muteAt;
   uint32_t seed = 1;        // --seed: noise bytes and noise generators
 };
 
@@ -67,6 +74,8 @@ class SimServer {
  private:
   bool Every(int n) const { return n > 0 && requests_ % static_cast<uint64_t>(n) == 0; }
   bool Silent() const;
+  static bool Listed(const std::vector<std::pair<uint8_t, uint8_t>>& list, uint8_t op,
+                     uint8_t addr);
 
   UnitModel& model_;
   SimOptions options_;

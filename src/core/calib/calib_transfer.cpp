@@ -8,6 +8,7 @@
 #include "unit/unit_session.h"
 #include "unit/file_mode.h"
 #include "calib/calib_file.h"
+#include "calib/word_transfer.h"
 #include "unit/desc_select.h"
 #include "unit/param_loader.h"
 #include "unit/connection.h"
@@ -50,8 +51,9 @@ void RequireSameUnit(UnitSession& ctx) {
 
 // What one load has learnt that its closing steps need.
 struct LoadState {
-  // The unit on the line could not be confirmed as the identified one: its
-  // version word must not receive the identified unit's version.
+  // The unit on the line could not be confirmed as the identified one, or the
+  // image went in only in part: its version word must not receive the
+  // identified unit's version.
   bool unitUnconfirmed = false;
 };
 
@@ -67,12 +69,41 @@ void RequireImageRange(const UnitSession& ctx) {
   if (ctx.desc.settings.Endaddr < 0) throw EError("Нет настройки конечного адреса!");
 }
 
+// The reader's message names the file and the reason (missing, no regular
+// file, too large for an image).
 std::string ReadCalibFile(const std::string& path) {
   std::string bytes, error;
-  if (!ReadWholeFile(path, bytes, &error)) {
-    throw EError(Format("Ошибка чтения файла %s:\r\n%s", path.c_str(), error.c_str()));
-  }
+  if (!ReadRegularFile(path, kCalibFileLimit, bytes, &error)) throw EError(error);
   return bytes;
+}
+
+// The addresses of `pairs` that the image of the description does not hold or
+// that the frame's address byte cannot carry, in file order.
+std::vector<int32_t> AddressesOutsideImage(const UnitSettings& u,
+                                           const std::vector<CalibPair>& pairs) {
+  constexpr int32_t kLastFrameAddress = 0xFF;
+  std::vector<int32_t> outside;
+  for (const CalibPair& p : pairs) {
+    const bool inImage = p.address >= u.startaddr && p.address <= u.Endaddr;
+    const bool inFrame = p.address >= 0 && p.address <= kLastFrameAddress;
+    if (!inImage || !inFrame) outside.push_back(p.address);
+  }
+  return outside;
+}
+
+void RequireAddressesInImage(const UnitSession& ctx, const std::vector<CalibPair>& pairs) {
+  RequireImageRange(ctx);
+  const std::vector<int32_t> outside = AddressesOutsideImage(ctx.desc.settings, pairs);
+  if (outside.empty()) return;
+  constexpr size_t kNamed = 10;
+  std::string list;
+  for (size_t i = 0; i < outside.size() && i < kNamed; ++i) {
+    if (i) list += ", ";
+    list += std::to_string(outside[i]);
+  }
+  if (outside.size() > kNamed) list += Format(" ... (всего %zu)", outside.size());
+  throw EError(Format(kAddressesOutsideImage, ctx.desc.settings.startaddr,
+                      ctx.desc.settings.Endaddr, list.c_str()));
 }
 
 void WriteCalibFile(const std::string& path, std::string_view bytes) {
@@ -123,20 +154,12 @@ void CheckLoadVersion(UnitSession& ctx, int32_t fileVersion) {
   }
 }
 
-// Sends one word per pair, every one of them, and tells how many went
-// unconfirmed.
-int WriteWords(UnitSession& ctx, const std::vector<CalibPair>& pairs) {
-  int failed = 0;
-  for (const CalibPair& p : pairs) {
-    if (!ctx.unit.frames.Exchange(ctx.desc.settings.FLASH_WRITE, p.address, static_cast<uint16_t>(p.value))) {
-      ++failed;
-    }
-  }
-  return failed;
-}
-
-void ThrowIfUnconfirmed(int failed, size_t sent) {
-  if (failed > 0) throw EError(Format(kUnacknowledgedWords, failed, static_cast<int>(sent)));
+// Sends one word per pair; an incomplete run is an error that says what the
+// unit holds, and keeps the access word from marking a torn image as whole.
+void WriteImage(UnitSession& ctx, const std::vector<CalibPair>& pairs, LoadState& state) {
+  const WordRunResult run = WriteWordRun(ctx, ctx.desc.settings.FLASH_WRITE, pairs);
+  if (run.stopped) state.unitUnconfirmed = true;
+  ThrowIfIncomplete(ctx, run);
 }
 
 void Load3dl(UnitSession& ctx, const std::string& path, LoadState& state) {
@@ -157,7 +180,8 @@ void Load3dl(UnitSession& ctx, const std::string& path, LoadState& state) {
   for (int64_t a = ctx.desc.settings.startaddr, i = 0; a <= ctx.desc.settings.Endaddr && i < m; ++a, ++i) {
     pairs.push_back({static_cast<int32_t>(a), values[static_cast<size_t>(i)]});
   }
-  ThrowIfUnconfirmed(WriteWords(ctx, pairs), pairs.size());
+  RequireAddressesInImage(ctx, pairs);
+  WriteImage(ctx, pairs, state);
 }
 
 void LoadQdmSteps(UnitSession& ctx, const std::string& path, LoadState& state) {
@@ -180,12 +204,13 @@ void LoadQdmSteps(UnitSession& ctx, const std::string& path, LoadState& state) {
   }
   if (image.version != ctx.unit.version) CheckLoadVersion(ctx, image.version);
   if (!QdmCrcMatches(image)) throw EError(kQdmBadCrc);
+  RequireAddressesInImage(ctx, image.pairs);
 
   if (ctx.file.open) {
     WriteImageToScratch(ctx, image);
     return;
   }
-  ThrowIfUnconfirmed(WriteWords(ctx, image.pairs), image.pairs.size());
+  WriteImage(ctx, image.pairs, state);
   ctx.shell.prompt->ShowMessage(kCalibLoaded, MessageKind::Info);
 }
 

@@ -14,8 +14,12 @@
 // through ctx.shell.prompt; anything but Yes ends the action with EAbort. Failures
 // are EError with the text the user sees.
 //
+// A ".qdm" load writes only addresses of the description's image
+// (startaddr..Endaddr, within the frame's address byte): a file with any other
+// address is refused whole, naming them, before the first word is sent.
 // A load sends every word even when the unit leaves some unanswered, but then
-// reports how many were not confirmed instead of claiming success.
+// reports how many were not confirmed instead of claiming success; a line that
+// goes silent ends it early (calib/word_transfer.h).
 #pragma once
 
 #include <string>
@@ -30,8 +34,10 @@ inline constexpr const char* kLoadDialogTitle = "Загрузка калибро
 inline constexpr const char* kCalibSaved = "Калибровки сохранены";
 inline constexpr const char* kCalibLoaded = "Калибровки успешно загружены";
 inline constexpr const char* kLoadErrorPrefix = "Ошибка загрузки файла: \r\n";
-// Words the unit did not confirm during a load: count, words sent.
-inline constexpr const char* kUnacknowledgedWords = "Блок не подтвердил запись слов: %d из %d";
+// Addresses of a ".qdm" file outside the image: first, last address of the
+// image, then the offending addresses.
+inline constexpr const char* kAddressesOutsideImage =
+    "Адреса файла вне области калибровок блока (%d..%d): %s";
 
 // SaveBtn before its dialog: the image range and the read op-code must exist.
 void CheckCanSave(const UnitSession& ctx);

@@ -1,5 +1,6 @@
 #include "calib/service_data.h"
 
+#include "calib/word_transfer.h"
 #include "unit/unit_session.h"
 #include "unit/connection.h"
 #include "unit/memory_ops.h"
@@ -42,7 +43,7 @@ void GenerateData(UnitSession& ctx, ServiceFields& fields, const CalendarDate& t
     ThrowFileError("Ошибка записи файла", error);
   }
   std::string log;
-  if (!ReadWholeFile(path, log, &error)) ThrowFileError("Ошибка чтения файла", error);
+  if (!ReadRegularFile(path, kProtocolLogLimit, log, &error)) ThrowFileError("Ошибка чтения файла", error);
   const IssuedIdentity next = AppendNextRecord(log, fields.name, fields.serial, today);
   // The whole log is replaced at once, so a failed write never leaves it torn.
   if (!WriteFileAtomic(path, log, &error)) ThrowFileError("Ошибка записи файла", error);
@@ -93,15 +94,16 @@ void WriteServiceData(UnitSession& ctx, const ServiceFields& fields) {
     }
     const std::string text = name + serial;
     const std::string date = FormatShortDate(fields.date);
-    // The answers are not examined: Identify reads the block back afterwards
-    // and shows what the unit took.
+    std::vector<CalibPair> words;
     for (int i = 0; i < kIdentityTextWords; ++i) {
-      ctx.unit.frames.Exchange(u.FLASH_WRITE, u.sernumaddr + i, static_cast<unsigned char>(text[i]));
+      words.push_back({u.sernumaddr + i, static_cast<unsigned char>(text[i])});
     }
     for (int i = 0; i < static_cast<int>(kProtocolDateSize); ++i) {
-      ctx.unit.frames.Exchange(u.FLASH_WRITE, u.sernumaddr + kIdentityTextWords + i,
-                        static_cast<unsigned char>(date[i]));
+      words.push_back({u.sernumaddr + kIdentityTextWords + i, static_cast<unsigned char>(date[i])});
     }
+    // A block the unit did not take whole is reported, and the version word
+    // is then left as it was.
+    ThrowIfIncomplete(ctx, WriteWordRun(ctx, u.FLASH_WRITE, words));
   }
   WriteAccessWord(ctx, fields.version);
 }

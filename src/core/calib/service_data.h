@@ -76,8 +76,10 @@ IssuedIdentity PeekNextIdentity(const UnitSession& ctx, const ServiceFields& fie
 ServiceFields CurrentServiceFields(const UnitSession& ctx, const CalendarDate& today);
 
 // Writing on OK: the identity block when sernumaddr > 0 (name, blanks,
-// five-digit serial, date), then the access word with the version. Every word
-// is sent; the read-back by Identify shows what the unit took.
+// five-digit serial, date), then the access word with the version. A block
+// the unit did not confirm whole throws EError saying how much it took (a
+// silent line stops the run early, calib/word_transfer.h); the access word is
+// then not written.
 void WriteServiceData(UnitSession& ctx, const ServiceFields& fields);
 
 // Offers `dialog` (none: never offered) when the log exists and either `force`

@@ -76,7 +76,7 @@ bool IsBinContainerName(std::string_view path) {
 
 bool ReadDescriptionText(const std::string& path, std::string& text, std::string* error) {
   std::string bytes;
-  if (!ReadWholeFile(path, bytes, error)) return false;
+  if (!ReadRegularFile(path, kDescriptionFileLimit, bytes, error)) return false;
   text = IsBinContainerName(path) ? DecodeDescriptionBody(bytes) : std::move(bytes);
   return true;
 }

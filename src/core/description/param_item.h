@@ -74,6 +74,10 @@ class TParamItem : public ValueCells {
   std::vector<std::unique_ptr<TParamDispItem>> Displays;
   std::vector<double> Data = {0.0};
   std::vector<double> PrevData = {0.0};
+  // Data is what the unit (or the open file) holds: the latest read of the
+  // item succeeded, or a write since then was confirmed. False until then and
+  // after a failed read, when Data is only what was known before.
+  bool ValueKnown = false;
 
   void SetItemLength(uint16_t n);
   void SetItemCount(uint16_t n);

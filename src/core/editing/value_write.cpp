@@ -8,20 +8,28 @@
 #include "description/value_coding.h"
 #include "unit/value_io.h"
 #include "unit/connection.h"
+#include "unit/memory_ops.h"
 #include "util/errors.h"
 #include "util/text.h"
 
 namespace qdm {
 namespace {
 
-// NaN matches anything: an untouched "НЕТ ЗНАЧ!" cell writes nothing.
-bool SameNumbers(const std::vector<double>& a, const std::vector<double>& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::isnan(a[i]) || std::isnan(b[i])) continue;
-    if (a[i] != b[i]) return false;
+// A new NaN matches anything: an untouched "НЕТ ЗНАЧ!" cell writes nothing.
+// A number where the old value had none is a change.
+bool SameNumbers(const std::vector<double>& now, const std::vector<double>& before) {
+  if (now.size() != before.size()) return false;
+  for (size_t i = 0; i < now.size(); ++i) {
+    if (std::isnan(now[i])) continue;
+    if (std::isnan(before[i]) || now[i] != before[i]) return false;
   }
   return true;
+}
+
+// A copy the description lets us write at all; one without a write op-code,
+// an address or a conversion is passed over.
+bool WritableCopy(const TAddrItem& copy) {
+  return copy.Addr >= 0 && copy.WriteOp >= 0 && copy.WriteExpr >= 0;
 }
 
 double Limit(UnitSession& ctx, int32_t index) {
@@ -63,16 +71,36 @@ void CheckLimits(UnitSession& ctx, const TParamItem& item) {
 // The write itself, once Data holds the new numbers and PrevData the old ones:
 // nothing when they are the same, else every copy in turn.
 void WriteChanged(UnitSession& ctx, TParamItem& item) {
-  if (SameNumbers(item.Data, item.PrevData)) return;
+  // Only a value read from the unit can tell that nothing changed; after a
+  // failed read the unit may hold anything, so the value is written.
+  if (item.ValueKnown && SameNumbers(item.Data, item.PrevData)) {
+    // The item keeps the numbers the unit holds, not the "no value" typed.
+    item.Data = item.PrevData;
+    return;
+  }
   if (!ctx.file.open && (!ctx.unit.connected || ctx.LinkLost())) throw EError(kDeviceLinkError);
   if (!item.Writable) throw EError(kCannotChange);
   CheckLimits(ctx, item);
   int written = 0;
+  bool unconfirmed = false;
   for (const TAddrItem& copy : item.Addrs) {
     // Every copy is tried, also after one failed.
-    if (WriteCopy(ctx, item, copy)) ++written;
+    if (WriteCopy(ctx, item, copy)) {
+      ++written;
+    } else if (WritableCopy(copy) &&
+               (!ctx.file.open || InFileImage(ctx, copy.WriteOp, Access::Write))) {
+      // An open file holds the calibration image only: a copy in another area
+      // has no place there and is not missed.
+      unconfirmed = true;
+    }
   }
-  if (written == 0) throw EError(kWriteFailed);
+  // A copy the unit did not confirm may hold the old value or the new one:
+  // that is reported, never taken as done.
+  if (written == 0 || unconfirmed) {
+    item.ValueKnown = false;
+    throw EError(kWriteFailed);
+  }
+  item.ValueKnown = true;
   UpdateValueText(ctx, item);
 }
 

@@ -101,7 +101,7 @@ void WriteOptions(const Options& opt, IniDocument& doc) {
 Options LoadOptions(const std::string& path) {
   Options opt;
   std::string bytes;
-  if (path.empty() || !ReadWholeFile(path, bytes)) return opt;
+  if (path.empty() || !ReadRegularFile(path, kOptionsFileLimit, bytes)) return opt;
   IniDocument doc;
   doc.LoadFromUtf8(bytes);
   ReadOptions(doc, opt);
@@ -116,7 +116,7 @@ bool SaveOptions(const Options& opt, const std::string& path, std::string* error
   // Keep whatever else the file holds (other sections, unknown keys).
   IniDocument doc;
   std::string bytes;
-  if (ReadWholeFile(path, bytes)) doc.LoadFromUtf8(bytes);
+  if (ReadRegularFile(path, kOptionsFileLimit, bytes)) doc.LoadFromUtf8(bytes);
   WriteOptions(opt, doc);
 
   const std::filesystem::path dir = std::filesystem::path(path).parent_path();

@@ -1,24 +1,33 @@
 // The open-file state (file mode) and the enabling of the main commands.
 //
 // While a calibration file is open the unit's memory is replaced by a scratch
-// INI document "tempqdm.ini" in the working directory (its sections belong to
-// the calibration-file and memory code). SetFileOpen creates and frees that
-// document; both transitions leave an empty file on disk, so a scratch file
-// left over from an earlier run never leaks into the next one.
+// INI document (its sections belong to the calibration-file and memory code).
+// Its file is this process's own: a new name of the pattern kScratchPattern,
+// made exclusively (mode 0600) in ctx.file.workDir, or when that is empty in
+// the user's runtime folder ($XDG_RUNTIME_DIR) or else the temporary folder.
+// So two programs never share it and no user's file is ever overwritten.
+// SetFileOpen creates the document and its file, and removes both again; the
+// file also goes when the session ends.
 //
 // UpdateButtons derives the enabled commands from the link and file state and
 // hands the result to the view; every place that changes that state ends with it.
 #pragma once
 
+#include <string>
+
 namespace qdm {
 
 class UnitSession;
 
-inline constexpr const char* kScratchIniName = "tempqdm.ini";
+// mkstemps pattern of the scratch file's name.
+inline constexpr const char* kScratchPattern = "qdm-scratch-XXXXXX.ini";
+
+// The folder a scratch file is made in (ends in '/'); see above.
+std::string ScratchFolder(const UnitSession& ctx);
 
 // Nothing happens when `open` equals the current state. Otherwise the scratch
-// document is emptied and written (and freed when turning off), then Save,
-// Close and ReRead are set for the new state and UpdateButtons runs.
+// document is made empty with a new file (or freed, its file removed), then
+// Save, Close and ReRead are set for the new state and UpdateButtons runs.
 void SetFileOpen(UnitSession& ctx, bool open);
 
 // Save and ReRead: a file is open, or a unit is connected and the link is sound.

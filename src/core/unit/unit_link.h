@@ -23,11 +23,21 @@ struct UnitLink {
 };
 
 // While a calibration file is open (file mode) the unit's memory is replaced by
-// a scratch INI document: section "data_sheet" holds the words.
+// a scratch INI document: section "data_sheet" holds the words. Its file is
+// private to this process (unit/file_mode.h) and removed with file mode or,
+// at the latest, with this object.
 struct FileMode {
+  FileMode() = default;
+  ~FileMode();
+  FileMode(const FileMode&) = delete;
+  FileMode& operator=(const FileMode&) = delete;
+
   bool open = false;
   std::unique_ptr<IniDocument> scratch;
-  std::string workDir;  // where the scratch "tempqdm.ini" lives (ends in '/')
+  // The folder of the scratch file (ends in '/'); empty: the user's runtime
+  // folder ($XDG_RUNTIME_DIR), else the temporary folder.
+  std::string workDir;
+  std::string scratchPath;  // the scratch file while it exists
 };
 
 }  // namespace qdm

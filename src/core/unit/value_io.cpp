@@ -116,6 +116,7 @@ bool ReadParamValue(UnitSession& ctx, TParamItem& item) {
   // A file holds FLASH words only: a parameter none of whose copies lies in
   // FLASH has no value there, rather than whatever was shown before.
   if (!ok && ctx.file.open && item.Kind != kCalculated && !HasFileCopy(ctx, item)) FillNaN(item);
+  item.ValueKnown = ok;
   UpdateValueText(ctx, item);
   return ok;
 }

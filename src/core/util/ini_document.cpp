@@ -88,10 +88,10 @@ void IniDocument::LoadFromUtf8(std::string_view text) {
   }
 }
 
-bool IniDocument::LoadFromFile(const std::string& path, std::string* error) {
+bool IniDocument::LoadFromFile(const std::string& path, std::string* error, uint64_t limit) {
   std::string bytes;
   fileName_ = path;
-  if (!ReadWholeFile(path, bytes, error)) {
+  if (!ReadRegularFile(path, limit, bytes, error)) {
     Clear();
     return false;
   }

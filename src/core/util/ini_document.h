@@ -19,6 +19,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "util/atomic_file.h"
+
 namespace qdm {
 
 struct IniLine {
@@ -38,8 +40,10 @@ class IniDocument {
   // Replaces the content with Windows-1251 bytes (or UTF-8 text with LoadFromUtf8).
   void LoadFromBytes(std::string_view cp1251);
   void LoadFromUtf8(std::string_view utf8);
-  // False with a reason when the file cannot be read; the document is then empty.
-  bool LoadFromFile(const std::string& path, std::string* error = nullptr);
+  // False with a reason when the file cannot be read, is no regular file or
+  // is larger than `limit` bytes; the document is then empty.
+  bool LoadFromFile(const std::string& path, std::string* error = nullptr,
+                    uint64_t limit = kDefaultFileLimit);
 
   // The document as Windows-1251 bytes with CRLF line ends.
   std::string ToBytes() const;

@@ -47,7 +47,7 @@ TEST_F(CalibFileMode, OpeningAFileShowsItsImage) {
 
   // The image went into the scratch document, in memory and on disk.
   IniDocument onDisk;
-  ASSERT_TRUE(onDisk.LoadFromFile(ctx.file.workDir + "tempqdm.ini"));
+  ASSERT_TRUE(onDisk.LoadFromFile(ctx.file.scratchPath));
   for (const IniDocument* doc : {ctx.file.scratch.get(), &onDisk}) {
     EXPECT_EQ(doc->ReadInteger("HEADER", "version", -1), 17);
     EXPECT_EQ(doc->ReadInteger("data_sheet", "16", -1), 1);

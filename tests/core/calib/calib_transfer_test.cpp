@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "calib/calib_file.h"
+#include "calib/word_transfer.h"
 #include "calib_test_support.h"
 #include "error_of.h"
 #include "description/param_item.h"
@@ -230,7 +231,9 @@ TEST_F(CalibTransfer, LoadReportsWordsTheUnitDidNotConfirm) {
     size_t dropped = 0;
     for (const std::string& w : writes) dropped += w.find("[dropped]") != std::string::npos;
     EXPECT_EQ(dropped, 6u);
-    EXPECT_EQ(error, c.prefix + Format(kUnacknowledgedWords, static_cast<int>(dropped), 12));
+    // The first word sent is the second request: lost, and named.
+    EXPECT_EQ(error, c.prefix + Format(kUnacknowledgedWords, static_cast<int>(dropped), 12) +
+                         Format(kFirstUnwrittenAddress, 16));
     EXPECT_TRUE(bench->prompt.messages.empty());  // no "Калибровки успешно загружены"
   }
 }

@@ -165,6 +165,53 @@ TEST_F(ValueWriteTest, ArraysCheckOnlyTheYOfEachPair) {
   EXPECT_EQ(Writes().size(), 4u);
 }
 
+// A value whose read failed is no reference for "unchanged", and a write the
+// unit did not confirm is an error. MODE is FLASH 18 holding 1 ("on"); LIMIT
+// has the copies FLASH 16 and EEPROM 16 holding 42.
+TEST(ValueWriteOnAFaultyLine, AnUnreadValueIsWrittenAndAnUnconfirmedWriteIsAnError) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> simArgs;
+    const char* param;
+    const char* input;
+    bool readOk;
+    std::string error;
+    std::vector<std::string> writes;
+  } cases[] = {
+      // The stale number is 0 ("off"), the very value typed: written all the same.
+      {"read lost, write confirmed", {"--drop-at", "1:18"}, "MODE", "off", false, "",
+       {"W op=2 addr=18 data=0 -> ok"}},
+      {"read lost, write lost", {"--drop-at", "1:18", "--drop-at", "2:18"}, "MODE", "off", false,
+       kWriteFailed, {"W op=2 addr=18 data=0 -> ok [dropped]"}},
+      {"read lost, write never arrives", {"--drop-at", "1:18", "--mute-at", "2:18"}, "MODE", "off",
+       false, kWriteFailed, {"W op=2 addr=18 data=0 -> silent [muted]"}},
+      {"read sound, write lost", {"--drop-at", "2:18"}, "MODE", "off", true, kWriteFailed,
+       {"W op=2 addr=18 data=0 -> ok [dropped]"}},
+      {"read sound, the second copy not confirmed", {"--drop-at", "6:16"}, "LIMIT", "50", true,
+       kWriteFailed, {"W op=2 addr=16 data=50 -> ok", "W op=6 addr=16 data=50 -> ok [dropped]"}},
+      {"read sound, unchanged", {}, "MODE", "on", true, "", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<test::SimProcess> sim;
+    Context ctx;
+    test::Recorders rec{ctx};
+    ASSERT_TRUE(test::StartLinkedUnit(ctx, sim, c.simArgs));
+    TParamItem& item = *ctx.desc.params.FindParam(c.param);
+    EXPECT_EQ(ReadParamValue(ctx, item), c.readOk);
+    const std::vector<double> before = item.Data;
+    EXPECT_EQ(ErrorOf([&] { SetValue(ctx, item, c.input); }), c.error);
+    EXPECT_EQ(test::LinesStartingWith(sim->LogLines(), "W "), c.writes);
+    if (!c.error.empty()) {
+      EXPECT_EQ(item.Data, before) << "a refused write keeps the old numbers";
+      // The unit may hold either value now: the same input is sent again.
+      const size_t sent = test::LinesStartingWith(sim->LogLines(), "W ").size();
+      ErrorOf([&] { SetValue(ctx, item, c.input); });
+      EXPECT_GT(test::LinesStartingWith(sim->LogLines(), "W ").size(), sent);
+    }
+  }
+}
+
 // File mode: no unit, the words go into the scratch document.
 TEST(ValueWriteFileMode, AChangeIsStoredIntoTheOpenFileWithoutALink) {
   test::TempDir dir;

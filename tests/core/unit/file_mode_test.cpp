@@ -4,10 +4,13 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/context.h"
 #include "fake_shell.h"
+#include "scoped_env.h"
 #include "temp_dir.h"
 #include "util/atomic_file.h"
 
@@ -22,11 +25,19 @@ class FileMode : public ::testing::Test {
     ctx_.file.workDir = dir_.Path();
     ctx_.shell.view = &view_;
   }
-  std::string Scratch() const { return dir_ / "tempqdm.ini"; }
+  std::string Scratch() const { return ctx_.file.scratchPath; }
   std::string ScratchBytes() const {
     std::string bytes;
     EXPECT_TRUE(ReadWholeFile(Scratch(), bytes));
     return bytes;
+  }
+  // Files of the folder whose name starts with "qdm-scratch-".
+  std::vector<std::string> ScratchFilesIn(const std::string& folder) const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder))
+      if (e.path().filename().string().rfind("qdm-scratch-", 0) == 0)
+        names.push_back(e.path().string());
+    return names;
   }
 
   test::TempDir dir_;
@@ -34,32 +45,95 @@ class FileMode : public ::testing::Test {
   test::RecordingView view_;
 };
 
-TEST_F(FileMode, OpeningCreatesAnEmptyScratchFileAndClosingEmptiesIt) {
-  // A leftover of an earlier run must not show through.
-  ASSERT_TRUE(WriteFileAtomic(Scratch(), "[data_sheet]\n100=5\n"));
+TEST_F(FileMode, OpeningCreatesAPrivateScratchFileAndClosingRemovesIt) {
+  // A user's file of the old fixed name is none of file mode's business.
+  const std::string users = dir_ / "tempqdm.ini";
+  ASSERT_TRUE(WriteFileAtomic(users, "[data_sheet]\n100=5\n"));
 
   SetFileOpen(ctx_, true);
   ASSERT_TRUE(ctx_.file.scratch);
   EXPECT_TRUE(ctx_.file.open);
-  EXPECT_EQ(ctx_.file.scratch->FileName(), Scratch());
+  const std::string scratch = Scratch();
+  ASSERT_EQ(ScratchFilesIn(dir_.Path()), std::vector<std::string>{scratch});
+  EXPECT_EQ(ctx_.file.scratch->FileName(), scratch);
   EXPECT_EQ(ScratchBytes(), "");
+  EXPECT_EQ(fs::status(scratch).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_FALSE(ctx_.file.scratch->SectionExists("data_sheet"));
 
   ctx_.file.scratch->WriteInteger("data_sheet", "100", 7);
   ASSERT_TRUE(ctx_.file.scratch->Save());
   EXPECT_NE(ScratchBytes(), "");
+  EXPECT_EQ(fs::status(scratch).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write)
+      << "a save keeps the file private";
 
   SetFileOpen(ctx_, false);
   EXPECT_FALSE(ctx_.file.scratch);
   EXPECT_FALSE(ctx_.file.open);
+  EXPECT_FALSE(fs::exists(scratch));
+  EXPECT_TRUE(ScratchFilesIn(dir_.Path()).empty());
+  EXPECT_EQ(dir_.Read("tempqdm.ini"), "[data_sheet]\n100=5\n");
+}
+
+TEST_F(FileMode, TwoSessionsNeverShareAScratchFileAndEachRemovesItsOwnAtTheEnd) {
+  std::string second;
+  {
+    Context other;
+    other.file.workDir = dir_.Path();
+    other.shell.view = &view_;
+    SetFileOpen(ctx_, true);
+    SetFileOpen(other, true);
+    second = other.file.scratchPath;
+    ASSERT_FALSE(second.empty());
+    EXPECT_NE(second, Scratch());
+    ctx_.file.scratch->WriteInteger("data_sheet", "1", 11);
+    other.file.scratch->WriteInteger("data_sheet", "1", 22);
+    ASSERT_TRUE(ctx_.file.scratch->Save());
+    ASSERT_TRUE(other.file.scratch->Save());
+    IniDocument mine;
+    ASSERT_TRUE(mine.LoadFromFile(Scratch()));
+    EXPECT_EQ(mine.ReadInteger("data_sheet", "1", -1), 11);
+  }
+  // The session ended while its file was open: the file went with it.
+  EXPECT_FALSE(fs::exists(second));
   EXPECT_TRUE(fs::exists(Scratch()));
-  EXPECT_EQ(ScratchBytes(), "");
+}
+
+TEST_F(FileMode, WithoutAFolderSetTheScratchFileGoesToTheRuntimeFolderElseTheTempFolder) {
+  test::TempDir runtime, temp;
+  ctx_.file.workDir.clear();
+  struct Case {
+    const char* name;
+    std::optional<std::string> runtimeDir;
+    std::string expected;
+  } cases[] = {
+      {"runtime folder", runtime.Path(), runtime.Path()},
+      {"no runtime folder", std::nullopt, temp.Path()},
+      {"runtime folder missing", runtime / "gone", temp.Path()},
+      {"relative runtime folder", "relative", temp.Path()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::ScopedEnv saved({"XDG_RUNTIME_DIR", "TMPDIR"});
+    if (c.runtimeDir) {
+      ::setenv("XDG_RUNTIME_DIR", c.runtimeDir->c_str(), 1);
+    } else {
+      ::unsetenv("XDG_RUNTIME_DIR");
+    }
+    ::setenv("TMPDIR", temp.Path().c_str(), 1);
+    EXPECT_EQ(fs::path(ScratchFolder(ctx_)), fs::path(c.expected));
+    SetFileOpen(ctx_, true);
+    EXPECT_EQ(ScratchFilesIn(c.expected).size(), 1u);
+    SetFileOpen(ctx_, false);
+    EXPECT_TRUE(ScratchFilesIn(c.expected).empty());
+  }
 }
 
 TEST_F(FileMode, RequestingTheCurrentStateDoesNothing) {
   SetFileOpen(ctx_, false);
   EXPECT_EQ(view_.calls, 0);
-  EXPECT_FALSE(fs::exists(Scratch()));
+  EXPECT_TRUE(ScratchFilesIn(dir_.Path()).empty());
 
   SetFileOpen(ctx_, true);
   ctx_.file.scratch->WriteString("data_sheet", "1", "2");
