@@ -6,8 +6,9 @@
 // document; both transitions leave an empty file on disk, so a scratch file
 // left over from an earlier run never leaks into the next one.
 //
-// UpdateButtons derives the enabled commands from the link and file state and
-// hands the result to the view; every place that changes that state ends with it.
+// UpdateButtons tells the view that the link or file state changed, so that it
+// computes its commands' states again (app/commands.h); every place that changes
+// that state ends with it.
 #pragma once
 
 namespace qdm {
@@ -17,13 +18,11 @@ class UnitSession;
 inline constexpr const char* kScratchIniName = "tempqdm.ini";
 
 // Nothing happens when `open` equals the current state. Otherwise the scratch
-// document is emptied and written (and freed when turning off), then Save,
-// Close and ReRead are set for the new state and UpdateButtons runs.
+// document is emptied and written (and freed when turning off), then
+// UpdateButtons runs.
 void SetFileOpen(UnitSession& ctx, bool open);
 
-// Save and ReRead: a file is open, or a unit is connected and the link is sound.
-// Making and loading graphs and statistics: connected or a file is open.
-// Tells the view.
+// Tells the view that the facts its command states follow have changed.
 void UpdateButtons(UnitSession& ctx);
 
 }  // namespace qdm
