@@ -51,7 +51,7 @@ std::string Model() {
 }
 
 // A meters grid that only takes the texts, as the window's does.
-class Grid : public qdm::IDisplayControl {
+class Grid : public qdm::IGridCells {
  public:
   qdm::DisplayKind Kind() const override { return qdm::DisplayKind::MeterGrid; }
   void SetCellText(int row, const std::string& text) override {

@@ -59,8 +59,8 @@ void TGuiParamViews::LayoutMetersTab() {
 void TGuiParamViews::ValueChanged(TParamItem& item) {
   if (item.Displays.empty()) return;
   TParamDispItem& first = *item.Displays.front();
-  if (first.Control != nullptr && first.Position >= 1)
-    first.Control->SetCellText(first.Position, item.ValueText);
+  IGridCells* cells = GridCellsOf(first.Control);
+  if (cells != nullptr && first.Position >= 1) cells->SetCellText(first.Position, item.ValueText);
 }
 
 }  // namespace qdm::ui

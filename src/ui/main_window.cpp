@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -14,7 +13,11 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QtGlobal>
+#include <algorithm>
+#include <iterator>
 
+#include "app/key_table.h"
+#include "app/program_facts.h"
 #include "unit/file_mode.h"
 #include "shell/options.h"
 #include "unit/param_loader.h"
@@ -24,11 +27,15 @@
 #include "ui/editing/settings_editor.h"
 #include "ui/editing/value_entry.h"
 #include "ui/widgets/grid_options.h"
+#include "ui/command_binding.h"
 #include "ui/gui_prompt.h"
 #include "ui/monitor/graphs_stop.h"
 #include "ui/gui_param_views.h"
 #include "ui/monitor/meter_grid.h"
+#include "ui/monitor/graphs_panel.h"
+#include "ui/monitor/meters_panel.h"
 #include "ui/monitor/poll_timer.h"
+#include "ui/monitor/statistics_panel.h"
 #include "ui/settings_form.h"
 #include "util/atomic_file.h"
 #include "util/errors.h"
@@ -36,29 +43,18 @@
 namespace qdm::ui {
 namespace {
 
-// The design fonts of the grids: the system's sans font, larger in the meters
-// grid than in the statistics grid.
-QFont DesignFont(int pointSize) {
-  QFont f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-  f.setPointSize(pointSize);
-  return f;
-}
-
-void SetEnabledByName(QWidget& root, const char* name, bool enabled) {
-  if (auto* w = root.findChild<QWidget*>(name)) w->setEnabled(enabled);
-}
+// The commands the window's keys run for now: the connection keys. The other
+// rows of the key table reach the focused control as before.
+constexpr Command kKeyedCommands[] = {Command::Connect, Command::Disconnect};
 
 }  // namespace
 
 TVrlSysForm::TVrlSysForm(const StartUp& start, QWidget* parent)
-    : QMainWindow(parent),
-      start_(start),
-      metGridDesignFont_(DesignFont(10)),
-      statGridDesignFont_(DesignFont(8)) {
+    : QMainWindow(parent), start_(start) {
   setObjectName("VrlSysForm");
+  binding_ = std::make_unique<TCommandBinding>(
+      *this, WindowKind::Main, [this](Command id, bool byKey) { Run(id, byKey); });
   BuildLayout();
-  MetGrid->setFont(metGridDesignFont_);
-  StatGrid->setFont(statGridDesignFont_);
   for (QTableWidget* g : {MetGrid, StatGrid}) SetGridRowHeight(*g, ctx_.options.GRIDROWHEIGHT);
   resize(ctx_.options.WIDTH, ctx_.options.HEIGHT);
 
@@ -86,7 +82,7 @@ TVrlSysForm::TVrlSysForm(const StartUp& start, QWidget* parent)
   targets.settingPages = SettingPageControl;
   targets.logoPanel = LogoPanel;
   targets.diagPages = DiagPageControl;
-  targets.metGrid = &MeterGrid();
+  targets.metGrid = &meters_->Grid();
   targets.showDiagnostics = [this](bool visible) {
     PageControl2->setTabVisible(PageControl2->indexOf(tsDiagnostics), visible);
   };
@@ -99,12 +95,6 @@ TVrlSysForm::TVrlSysForm(const StartUp& start, QWidget* parent)
   indTimer_ = std::make_unique<TPollTimer>(ctx_);
   ctx_.pollTimer = indTimer_.get();
 
-  connect(CloseBtn, &QToolButton::clicked, this, &TVrlSysForm::CloseBtnClick);
-  connect(SettingsBtn, &QToolButton::clicked, this, &TVrlSysForm::SettingsBtnClick);
-  connect(ConnBtn, &QToolButton::clicked, this, &TVrlSysForm::ConnBtnClick);
-  connect(DiscBtn, &QToolButton::clicked, this, &TVrlSysForm::DiscBtnClick);
-  connect(ReReadBtn, &QToolButton::clicked, this, &TVrlSysForm::ReReadBtnClick);
-  connect(GraphsStopBtn, &QToolButton::clicked, this, [this] { GraphsStopBtnClick(false); });
   connect(qApp, &QApplication::focusChanged, this, &TVrlSysForm::PanelEntered);
 
   ctx_.shell.state.diagnosticsVisible = false;
@@ -132,7 +122,41 @@ TVrlSysForm::~TVrlSysForm() {
   }
 }
 
-TMeterGrid& TVrlSysForm::MeterGrid() { return *static_cast<TMeterGrid*>(MetGrid); }
+TMeterGrid& TVrlSysForm::MeterGrid() { return meters_->Grid(); }
+
+void TVrlSysForm::ApplyCommandStates() {
+  binding_->Apply(ComputeCommandStates(ProgramStateOf(ctx_), graphs_->AreaState()));
+}
+
+void TVrlSysForm::Run(Command id, bool byKey) {
+  switch (id) {
+    case Command::Connect:
+      ConnBtnClick();
+      break;
+    case Command::Disconnect:
+      DiscBtnClick();
+      break;
+    case Command::CloseFile:
+      CloseBtnClick();
+      break;
+    case Command::ReRead:
+      ReReadBtnClick();
+      break;
+    case Command::Options:
+      SettingsBtnClick();
+      break;
+    case Command::GraphsStop:
+      GraphsStopBtnClick(byKey);
+      break;
+    case Command::ShowMainWindow:
+      if (isMinimized()) showNormal();
+      raise();
+      activateWindow();
+      break;
+    default:  // commands whose handlers other windows or later code bring
+      break;
+  }
+}
 
 void TVrlSysForm::RunCommand(const std::function<void()>& command) {
   try {
@@ -159,6 +183,7 @@ void TVrlSysForm::ReReadBtnClick() {
 
 void TVrlSysForm::GraphsStopBtnClick(bool byProgram) {
   ui::GraphsStopBtnClick(ctx_.display.graphsStopCount, *GraphsStopBtn, byProgram);
+  ApplyCommandStates();
 }
 
 void TVrlSysForm::PanelEntered(QWidget* old, QWidget* now) {
@@ -175,15 +200,15 @@ void TVrlSysForm::PanelEntered(QWidget* old, QWidget* now) {
 }
 
 void TVrlSysForm::keyPressEvent(QKeyEvent* event) {
-  // The connection keys; the full key table comes with the keyboard commands.
-  const int key = event->key();
-  if ((key == Qt::Key_F8 || key == Qt::Key_Return || key == Qt::Key_Enter) &&
-      event->modifiers() == Qt::NoModifier && !ctx_.file.open && ConnBtn->isEnabled()) {
-    ConnBtn->click();
-    return;
-  }
-  if (key == Qt::Key_F9 && DiscBtn->isEnabled()) {
-    DiscBtn->click();
+  // Only keys the focused control did not use arrive here.
+  KeyContext context;
+  context.tab = static_cast<IndicatorTab>(std::max(0, PageControl1->currentIndex()));
+  context.fileOpen = ctx_.file.open;
+  const KeyOutcome out = LookUpKey(KeyPressOf(*event), context, binding_->Applied());
+  const bool keyed = out.command && std::find(std::begin(kKeyedCommands), std::end(kKeyedCommands),
+                                              *out.command) != std::end(kKeyedCommands);
+  if (keyed && out.consumed) {
+    if (out.run) Run(*out.command, true);
     return;
   }
   QMainWindow::keyPressEvent(event);
@@ -201,19 +226,7 @@ void TVrlSysForm::ApplyShellState(const ShellState& s) {
   VersionText->setToolTip(QString::fromStdString(s.versionHint));
   setWindowTitle(QString::fromStdString(s.caption));
 
-  ConnBtn->setEnabled(s.connEnabled);
-  DiscBtn->setEnabled(s.discEnabled);
-  LoadBtn->setEnabled(s.loadEnabled);
-  SaveBtn->setEnabled(s.saveEnabled);
-  CloseBtn->setEnabled(s.closeEnabled);
-  ReReadBtn->setEnabled(s.reReadEnabled);
-  PSearchBtn->setEnabled(s.pSearchEnabled);
-  // Buttons of the graph and statistics bars, once they exist.
-  SetEnabledByName(*this, "MakeGraphBtn", s.makeGraphEnabled);
-  SetEnabledByName(*this, "LoadGraphsBtn", s.loadGraphsEnabled);
-  SetEnabledByName(*this, "MakeStatBtn", s.makeStatEnabled);
-  SetEnabledByName(*this, "LoadStatBtn", s.loadStatEnabled);
-  PageControl2->setTabVisible(PageControl2->indexOf(tsDiagnostics), s.diagnosticsVisible);
+  ApplyCommandStates();
 }
 
 void TVrlSysForm::setVisible(bool visible) {
@@ -245,8 +258,8 @@ void TVrlSysForm::LoadOptions() {
   ctx_.options = qdm::LoadOptions(start_.optionsPath);
   const Options& o = ctx_.options;
   const QColor color = GridTextColor(o);
-  const std::pair<QTableWidget*, QFont> grids[] = {{MetGrid, metGridDesignFont_},
-                                                   {StatGrid, statGridDesignFont_}};
+  const std::pair<QTableWidget*, QFont> grids[] = {{MetGrid, meters_->DesignFont()},
+                                                   {StatGrid, statistics_->DesignFont()}};
   for (const auto& [grid, design] : grids) {
     grid->setFont(GridFont(o, design));
     QPalette p = grid->palette();
@@ -256,7 +269,7 @@ void TVrlSysForm::LoadOptions() {
   }
   resize(o.WIDTH, o.HEIGHT);
   SetSettingPanelWidth(o.PARAM_WIDTH);
-  gaugesHeight_ = std::max(0, o.GAUGES_HEIGHT);
+  meters_->SetGaugesHeight(o.GAUGES_HEIGHT);
   ApplyPanelSizes();
 }
 
@@ -272,9 +285,7 @@ void TVrlSysForm::ApplyPanelSizes() {
   const int left = std::clamp(settingWidth_, kSettingMinWidth,
                               std::max(kSettingMinWidth, across - kIndicatorMinWidth));
   Splitter1->setSizes({left, across - left});
-  const int down = Splitter2->height() - kSplitterWidth;
-  const int gauges = std::clamp(gaugesHeight_, 0, std::max(0, down - MetGrid->minimumHeight()));
-  Splitter2->setSizes({down - gauges, gauges});
+  meters_->ApplySizes();
 }
 
 void TVrlSysForm::FitToScreen(const QSize& screen) {
@@ -291,7 +302,7 @@ void TVrlSysForm::showEvent(QShowEvent* event) {
   if (event->spontaneous() || panelsPlaced_) return;
   panelsPlaced_ = true;
   ApplyPanelSizes();
-  FitGridColumns(*MetGrid, ctx_.options.VALCOLWIDTH);
+  meters_->FitColumns();
 }
 
 void TVrlSysForm::closeEvent(QCloseEvent* event) {
@@ -348,10 +359,8 @@ void TVrlSysForm::SettingsBtnClick() {
 }
 
 bool TVrlSysForm::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::Resize) {
-    if (watched == SettingPageControl) PlaceLogoPanel();
-    if (watched == MetGrid->viewport()) FitGridColumns(*MetGrid, ctx_.options.VALCOLWIDTH);
-  }
+  if (event->type() == QEvent::Resize && watched == SettingPageControl) PlaceLogoPanel();
+  if (event->type() == QEvent::ChildAdded) binding_->Invalidate();  // a bar got a button
   return QMainWindow::eventFilter(watched, event);
 }
 

@@ -1,12 +1,15 @@
 // The main window: the program state (Context) and every view of it.
 //
 // The window owns the Context and plugs its own prompt, keyboard and shell view
-// into it. Its widgets carry the names the rest of the program finds them by
-// (setObjectName) and are reachable as public members; the behaviour lives in
-// collaborators (core services, the options dialog, grid_options), so the
-// slots here only forward. ApplyShellState is the one place that brings the
-// lamp, the texts, the caption and every button up to date from ShellState;
-// buttons added later by name ("MakeGraphBtn", "LoadStatBtn", ...) follow it too.
+// into it. The indicator side is three panels (meters, graphs, statistics;
+// ui/monitor/*_panel.h) that own their widgets; the window holds them and
+// forwards. Widgets carry the names the rest of the program finds them by
+// (setObjectName) and are reachable as public members.
+//
+// Commands (app/commands.h): the window binds its buttons, menu items and tabs
+// to commands by object name, and ApplyCommandStates copies the computed
+// states onto them whenever the shell state changes. A button a bar gets later
+// is bound at the next change. Keys go through the key table (app/key_table.h).
 //
 // Life cycle: the constructor builds the window and applies the disconnected
 // state; the first show loads the options, fits the window to the screen and,
@@ -22,6 +25,7 @@
 #include <memory>
 #include <string>
 
+#include "app/commands.h"
 #include "app/context.h"
 #include "ui/gauge_owner.h"
 
@@ -38,10 +42,14 @@ namespace qdm::ui {
 class GuiKeyboard;
 class GuiPrompt;
 class GuiShellView;
+class TCommandBinding;
+class TGraphsPanel;
 class TGuiParamViews;
 class TMeterGrid;
+class TMetersPanel;
 class TPollTimer;
 class TSettingsEditor;
+class TStatisticsPanel;
 class TValueEntry;
 
 struct StartUp {
@@ -63,6 +71,8 @@ class TVrlSysForm : public QMainWindow, public IGaugeOwner {
   const StartUp& Start() const { return start_; }
 
   void ApplyShellState(const ShellState& state);
+  // The computed command states onto every bound control.
+  void ApplyCommandStates();
   // The window no larger than `screen`; the indicator side keeps its minimum width.
   void FitToScreen(const QSize& screen);
   // Font, column widths and row height of every grid of this window.
@@ -74,47 +84,42 @@ class TVrlSysForm : public QMainWindow, public IGaugeOwner {
   TSettingsEditor& GridButtons() { return *gridButtons_; }
   TPollTimer& IndTimer() { return *indTimer_; }
   TMeterGrid& MeterGrid();
+  TMetersPanel& Meters() { return *meters_; }
+  TGraphsPanel& Graphs() { return *graphs_; }
+  TStatisticsPanel& Statistics() { return *statistics_; }
 
   // --- components ------------------------------------------------------------
   QWidget* ControlPanel;
-  QWidget* Panel1;
   QLabel* VersionText;
   QLabel* StateText;
   QWidget* ConnectIndicator;
   QWidget* MainButtonPanel;
   QToolButton* ConnBtn;
   QToolButton* DiscBtn;
-  QToolButton* LoadBtn;
   QToolButton* SaveBtn;
   QToolButton* CloseBtn;
   QToolButton* ReReadBtn;
   QToolButton* PSearchBtn;
   QToolButton* SettingsBtn;
-  QToolButton* NewDiagWindow;
   QToolButton* WindowBtn;
-  QToolButton* ClearGraphsBtn;
   QToolButton* GraphsStopBtn;
   QToolButton* HelpBtn;
   QSplitter* Splitter1;
   QWidget* SettingPanel;
   QTabWidget* PageControl2;
-  QWidget* tsSettings;
   QTabWidget* SettingPageControl;
   QWidget* LogoPanel;
   QWidget* tsDiagnostics;
   QTabWidget* DiagPageControl;
   QWidget* IndicatorPanel;
   QTabWidget* PageControl1;
+  // The panels' widgets, under the names the program finds them by.
   QWidget* MetersTab;
   QSplitter* Splitter2;
   QTableWidget* MetGrid;
   QScrollArea* GaugeBox;
-  QWidget* IndGraphsTab;
-  QScrollArea* IndBox;
   QWidget* GraphButtonPanel;  // the graph buttons and read-outs go here
-  QWidget* StatPage;
   QTableWidget* StatGrid;
-  QWidget* StatButtonPanel;  // the statistics buttons go here
   QLabel* HelpLine;
   QMenu* HelpMenu;
   QMenu* WindowMenu;
@@ -146,6 +151,8 @@ class TVrlSysForm : public QMainWindow, public IGaugeOwner {
   QWidget* BuildSettingPanel();
   QWidget* BuildIndicatorPanel();
   void BuildHelpMenu();
+  // Runs a command of this window (`byKey`: a key, not a click).
+  void Run(Command id, bool byKey);
   void FormShow();
   void LoadOptions();
   void SaveOptions();
@@ -168,12 +175,13 @@ class TVrlSysForm : public QMainWindow, public IGaugeOwner {
   std::unique_ptr<TSettingsEditor> gridButtons_;
   std::unique_ptr<TGuiParamViews> paramViews_;
   std::unique_ptr<TPollTimer> indTimer_;
-  QFont metGridDesignFont_;
-  QFont statGridDesignFont_;
+  TMetersPanel* meters_;
+  TGraphsPanel* graphs_;
+  TStatisticsPanel* statistics_;
+  std::unique_ptr<TCommandBinding> binding_;
   bool shown_ = false;
   // Panel sizes wait here until the splitters have their real size (first show).
   int settingWidth_ = 415;
-  int gaugesHeight_ = 25;
   bool panelsPlaced_ = false;
 };
 

@@ -3,7 +3,9 @@
 // record the loader's calls.
 #pragma once
 
+#include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,7 +16,7 @@
 
 namespace qdm::test {
 
-class FakeGauges : public IDisplayControl {
+class FakeGauges : public IGaugeStrip {
  public:
   DisplayKind Kind() const override { return DisplayKind::GaugeBox; }
   bool GaugeProgress(const std::string& name, int32_t& p, int32_t& m) const override {
@@ -44,7 +46,7 @@ class FakeGauges : public IDisplayControl {
   int progressWrites = 0, labelWrites = 0;
 };
 
-class FakeGraph : public IDisplayControl {
+class FakeGraph : public IChartCurves {
  public:
   struct Point {
     double x, y;
@@ -65,56 +67,68 @@ class FakeGraph : public IDisplayControl {
     for (const Curve& c : curves) n = std::max(n, c.points.size());
     return n;
   }
-  size_t PointCount(int curve) const override { return curves[curve].points.size(); }
-  double PointX(int curve, size_t i) const override { return curves[curve].points[i].x; }
+  std::optional<double> LastX(int curve) const override {
+    const std::vector<Point>& points = curves[curve].points;
+    if (points.empty()) return std::nullopt;
+    return points.back().x;
+  }
   void DeleteOldestPoints(size_t last) override {
     for (Curve& c : curves)
       c.points.erase(c.points.begin(), c.points.begin() + std::min(last + 1, c.points.size()));
   }
-  void XAxisRange(double& lo, double& hi) const override {
-    lo = axisLo;
-    hi = axisHi;
-  }
-  void SetXAxisRange(double lo, double hi) override {
-    axisLo = lo;
-    axisHi = hi;
+  TimeAxis XAxis() const override { return {axisLo, axisHi}; }
+  void SetXAxis(const TimeAxis& axis) override {
+    axisLo = axis.lo;
+    axisHi = axis.hi;
   }
   void AppendPoint(int curve, double x, double y, uint32_t colour) override {
     curves[curve].points.push_back({x, y, colour});
   }
   void Repaint() override { ++repaints; }
+  // A curve whose entry is gone keeps its points and shows nothing new.
+  void DisplayItemGone(const TParamDispItem& item) override {
+    for (Curve& c : curves)
+      if (c.item == &item) c.item = nullptr;
+  }
   std::vector<Curve> curves;
   double axisLo = 0, axisHi = 10;
   int repaints = 0;
 };
 
-// Row 0 holds captions; an empty set shows one more empty row, as the window's grid.
-class FakeStatGrid : public IDisplayControl {
+// Row 0 holds captions; an empty set shows one more empty row, as the window's
+// grid. Data row r of the statistics log is grid row r + 1.
+class FakeStatGrid : public IStatisticsColumns {
  public:
   explicit FakeStatGrid(int columns = 1) : columns_(columns) {
     AppendRow();
     AppendRow();
   }
   DisplayKind Kind() const override { return DisplayKind::StatGrid; }
-  int RowCount() const override { return static_cast<int>(rows.size()); }
-  std::string CellText(int col, int row) const override { return rows[row][col]; }
-  void SetCell(int col, int row, const std::string& text) override { rows[row][col] = text; }
-  void AppendRow() override {
-    rows.emplace_back(columns_);
-    marks.push_back(false);
+  int RowCount() const { return static_cast<int>(rows.size()); }
+  void ShowRow(size_t row, const std::vector<std::string>& cells, bool startsRun) override {
+    const size_t gridRow = row + 1;
+    while (rows.size() <= gridRow) AppendRow();
+    for (size_t c = 0; c < cells.size() && c < rows[gridRow].size(); ++c)
+      rows[gridRow][c] = cells[c];
+    marks[gridRow] = startsRun;
+    selected = static_cast<int>(gridRow);
+    ++shown;
   }
-  void SetRunMark(int row, bool m) override { marks[row] = m; }
-  void SelectRow(int row) override { selected = row; }
   std::vector<std::vector<std::string>> rows;
   std::vector<bool> marks;
   int selected = -1;
+  int shown = 0;
 
  private:
+  void AppendRow() {
+    rows.emplace_back(columns_);
+    marks.push_back(false);
+  }
   int columns_;
 };
 
 // A value grid: remembers the text of each row.
-class FakeGrid : public IDisplayControl {
+class FakeGrid : public IGridCells {
  public:
   explicit FakeGrid(DisplayKind kind = DisplayKind::SettingGrid) : kind_(kind) {}
   DisplayKind Kind() const override { return kind_; }

@@ -263,10 +263,8 @@ TEST_F(MainWindow, ShellStateDrivesTheLampTextsAndButtons) {
   s.versionText = "Блок 12 от 01/02/03 [v.7]";
   s.versionHint = "Блок 12\r\nДата выпуска: 01/02/03";
   s.caption = "QDM-System Конфигуратор 1.7b [demo.bin]";
-  s.connEnabled = false;
-  s.discEnabled = true;
-  s.pSearchEnabled = true;
-  s.makeGraphEnabled = true;
+  ctx.unit.connected = true;  // connected with a sound link: the buttons follow
+  ctx.unit.linkErrors = 0;
   s.diagnosticsVisible = true;
   ctx.shell.Notify();
   EXPECT_EQ(w.ConnectIndicator->palette().color(QPalette::Window), QColor(0, 255, 0));
@@ -282,7 +280,7 @@ TEST_F(MainWindow, ShellStateDrivesTheLampTextsAndButtons) {
 
   ctx.shell.SetStateText("Поиск на COM_2");
   EXPECT_EQ(w.StateText->text(), QString::fromUtf8("Поиск на COM_2"));
-  s.makeGraphEnabled = false;
+  ctx.unit.connected = false;
   ctx.shell.Notify();
   EXPECT_FALSE(makeGraph->isEnabled());
 }

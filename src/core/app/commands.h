@@ -9,9 +9,9 @@
 //                    hint, whether it toggles, where it lives (CommandPlace)
 //                    and what it acts on (CommandScope). AllCommands() lists them.
 //   ProgramState     a few plain facts about the program (link, file mode,
-//                    diagnostics, pause counters, statistics set), filled by
-//                    whoever owns that state, and GraphAreaState, the charts of
-//                    one window's graph box.
+//                    diagnostics, pause counters, statistics set), read off the
+//                    program by ProgramStateOf (app/program_facts.h), and
+//                    GraphAreaState, the charts of one window's graph box.
 //   ComputeCommandStates  the pure function from those facts to a CommandState
 //                    (enabled, checked, visible, caption, hint) per command.
 //

@@ -13,6 +13,42 @@ void Resize(TParamItem& item) {
 
 }  // namespace
 
+void TParamDispItem::Attach(IDisplayControl* control) {
+  if (control == control_) return;
+  if (control_ != nullptr) {
+    IDisplayControl* old = control_;
+    if (prevAttached_ != nullptr) {
+      prevAttached_->nextAttached_ = nextAttached_;
+    } else {
+      old->firstAttached_ = nextAttached_;
+    }
+    if (nextAttached_ != nullptr) nextAttached_->prevAttached_ = prevAttached_;
+    prevAttached_ = nextAttached_ = nullptr;
+    control_ = nullptr;
+    old->DisplayItemGone(*this);
+  }
+  if (control != nullptr) {
+    control_ = control;
+    nextAttached_ = control->firstAttached_;
+    if (nextAttached_ != nullptr) nextAttached_->prevAttached_ = this;
+    control->firstAttached_ = this;
+  }
+}
+
+IDisplayControl::~IDisplayControl() {
+  while (TParamDispItem* item = firstAttached_) {
+    firstAttached_ = item->nextAttached_;
+    item->control_ = nullptr;
+    item->prevAttached_ = item->nextAttached_ = nullptr;
+  }
+}
+
+size_t IDisplayControl::AttachedCount() const {
+  size_t n = 0;
+  for (const TParamDispItem* item = firstAttached_; item != nullptr; item = item->nextAttached_) ++n;
+  return n;
+}
+
 void TParamItem::SetItemLength(uint16_t n) {
   ItemLength = n;
   Resize(*this);
@@ -30,7 +66,7 @@ TParamDispItem& TParamItem::AddDisplay(IDisplayControl* control, int32_t positio
 TParamDispItem& TParamItem::AddDisplay(IDisplayControl* control, DisplayKind where,
                                        int32_t position) {
   auto d = std::make_unique<TParamDispItem>();
-  d->Control = control;
+  d->Attach(control);
   d->Position = position;
   d->Where = where;
   Displays.push_back(std::move(d));

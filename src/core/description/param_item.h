@@ -1,4 +1,6 @@
-// The parameter model: a TParamItem is one parameter of the unit or one calculated parameter.
+// The parameter model.
+//
+// A TParamItem is one parameter of the unit or one calculated parameter.
 // Value and PrevValue sit side by side (ValueCells) because the evaluator
 // variable of a parameter is bound to &Value and the function pred reads the
 // double just before it.
@@ -30,9 +32,27 @@ struct TAddrItem {
   int32_t WriteExpr = -1;
 };
 
+// One place a parameter is shown. The entry is linked to its control both
+// ways (description/display_control.h): when the control is destroyed,
+// Control becomes null; when the entry is destroyed, the control forgets it.
+// Control is read here and set only by Attach.
 struct TParamDispItem {
+  TParamDispItem() = default;
+  TParamDispItem(const TParamDispItem&) = delete;
+  TParamDispItem& operator=(const TParamDispItem&) = delete;
+  ~TParamDispItem() { Attach(nullptr); }
+  // Points the entry at `control` (or at nothing), leaving the one before.
+  void Attach(IDisplayControl* control);
+
   uint32_t StateCount = 1;
-  IDisplayControl* Control = nullptr;  // not owned
+ private:
+  IDisplayControl* control_ = nullptr;  // not owned
+  TParamDispItem* prevAttached_ = nullptr;
+  TParamDispItem* nextAttached_ = nullptr;
+  friend class IDisplayControl;
+
+ public:
+  IDisplayControl* const& Control = control_;
   int32_t Position = -1;
   uint32_t Color = 0x00FF00;
   std::string StateExpr;

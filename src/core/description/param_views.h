@@ -31,7 +31,9 @@ class IParamViews {
   // The meters grid back to one empty row, every gauge removed.
   virtual void ClearMeters() {}
   virtual void LayoutMetersTab() {}
-  // Detaches every parameter from the graph curves that show it.
+  // The parameters are about to go: the graph curves that show them may let
+  // go of them here. (A curve hears of an entry's end in any case:
+  // IDisplayControl::DisplayItemGone.)
   virtual void DetachGraphs(ParamList& params) { (void)params; }
   // A settings or diagnostics parameter got a new value text (re-read).
   virtual void ValueChanged(TParamItem& item) { (void)item; }

@@ -1,11 +1,13 @@
 // What live displays share across a run: the pause counters of graphs and
 // statistics (raised by user toggles and internal rebuilds; the feature is off
-// while above 0), the statistics run flag, the time axis of the live graphs,
-// and the closing flag that stops every tick once the window goes.
+// while above 0), the statistics log, the graph time of the live charts
+// (monitor/chart_time_window.h), and the closing flag that stops every tick
+// once the window goes.
 #pragma once
 
 #include <cstdint>
 
+#include "monitor/statistics_log.h"
 #include "unit/unit_session.h"
 
 namespace qdm {
@@ -13,7 +15,7 @@ namespace qdm {
 struct DisplayState {
   int32_t graphsStopCount = 0;
   int32_t statPauseCount = 0;
-  bool statNewRun = false;
+  StatisticsLog statistics;
   double graphTime = 0;
   bool closing = false;
 };

@@ -9,6 +9,7 @@
 #include "unit/value_io.h"
 #include "unit/connection.h"
 #include "description/display_control.h"
+#include "monitor/chart_time_window.h"
 #include "monitor/state_rule.h"
 #include "util/errors.h"
 #include "util/text.h"
@@ -20,7 +21,7 @@ uint32_t StateModeCount(const MonitorSession& ctx) {
   return static_cast<uint32_t>(ctx.options.STATEMODECOUNT);
 }
 
-void ToGauge(MonitorSession& ctx, IDisplayControl& box, const TParamItem& item) {
+void ToGauge(MonitorSession& ctx, IGaugeStrip& box, const TParamItem& item) {
   int32_t progress = 0, minimum = 0;
   if (box.GaugeProgress(item.Name, progress, minimum)) {
     int32_t wanted = minimum;
@@ -42,52 +43,37 @@ void ToGauge(MonitorSession& ctx, IDisplayControl& box, const TParamItem& item) 
   }
 }
 
-void ToGraph(MonitorSession& ctx, IDisplayControl& graph, TParamDispItem& disp, const TParamItem& item) {
+void ToChart(MonitorSession& ctx, IChartCurves& chart, TParamDispItem& disp,
+             const TParamItem& item) {
   if (ctx.display.graphsStopCount != 0) return;
-  int curve = graph.FindCurve(&disp);
+  const int curve = chart.FindCurve(&disp);
   if (curve < 0 || std::isnan(item.Value)) return;
-  const Options& o = ctx.options;
+  const ChartTimeWindow window = ChartTimeWindow::FromOptions(ctx.options);
   // Long monitoring must not grow the curves without bound.
-  if (o.GRAPHSAFETY == 1 && o.GRAPHSAFETYINTERVAL >= 0 &&
-      graph.MaxPointCount() > static_cast<size_t>(o.GRAPHSAFETYINTERVAL) &&
-      o.GRAPHSAFETYDELETE >= 0) {
-    graph.DeleteOldestPoints(static_cast<size_t>(o.GRAPHSAFETYDELETE));
-  }
-  size_t count = graph.PointCount(curve);
-  double lo = 0, hi = 0;
-  graph.XAxisRange(lo, hi);
-  double x = count == 0 ? ctx.display.graphTime + lo : graph.PointX(curve, count - 1);
-  // The nominal period, not measured time: points stay evenly spaced.
-  x += o.TIMER / 1000.0;
-  if (ctx.display.graphTime < x) ctx.display.graphTime = x;
-  if (x > hi) {
-    double span = hi - lo;
-    double centre = x + RoundHalfEven(span / 2);
-    graph.SetXAxisRange(centre - span / 2, centre + span / 2);
-  }
-  uint32_t colour = ApplyStateRule(disp, ctx.desc.parser.get(), StateModeCount(ctx));
-  graph.AppendPoint(curve, x, item.Value, colour);
-  graph.Repaint();
+  if (const auto last = window.OldestToDelete(chart.MaxPointCount()))
+    chart.DeleteOldestPoints(*last);
+  const TimeAxis axis = chart.XAxis();
+  const double x = window.NextX(chart.LastX(curve), axis, ctx.display.graphTime);
+  const TimeAxis followed = ChartTimeWindow::Follow(axis, x);
+  if (followed.lo != axis.lo || followed.hi != axis.hi) chart.SetXAxis(followed);
+  const uint32_t colour = ApplyStateRule(disp, ctx.desc.parser.get(), StateModeCount(ctx));
+  chart.AppendPoint(curve, x, item.Value, colour);
+  chart.Repaint();
 }
 
-void ToStatistics(MonitorSession& ctx, IDisplayControl& grid, TParamDispItem& disp,
+void ToStatistics(MonitorSession& ctx, IStatisticsColumns& grid, TParamDispItem& disp,
                   const TParamItem& item, bool& logThisTick) {
   if (ctx.display.statPauseCount != 0) return;
   ApplyStateRule(disp, ctx.desc.parser.get(), StateModeCount(ctx));
   if (StateReached(disp, StateModeCount(ctx))) logThisTick = true;
+  StatisticsLog& log = ctx.display.statistics;
   if (!logThisTick) {
-    ctx.display.statNewRun = true;
+    log.MarkGap();
     return;
   }
-  int last = grid.RowCount() - 1;
-  if (last < 1 || !grid.CellText(disp.Position, last).empty()) {
-    grid.AppendRow();
-    last = grid.RowCount() - 1;
-  }
-  if (ctx.display.statNewRun) grid.SetRunMark(last, true);
-  grid.SetCell(disp.Position, last, item.ValueText);
-  grid.SelectRow(last);
-  ctx.display.statNewRun = false;
+  const size_t row = log.Record(disp.Position, item.ValueText);
+  const StatisticsLog::Row& shown = log.RowAt(row);
+  grid.ShowRow(row, shown.cells, shown.startsRun);
 }
 
 bool Polled(const TParamItem& item) {
@@ -101,23 +87,14 @@ void DistributeValue(MonitorSession& ctx, TParamItem& item, bool& logThisTick) {
     TParamDispItem& disp = *d;
     if (!disp.Control || disp.Position < 0) continue;
     IDisplayControl& control = *disp.Control;
-    switch (control.Kind()) {
-      case DisplayKind::SettingGrid:
-      case DisplayKind::MeterGrid:
-      case DisplayKind::DiagGrid:
-        control.SetCellText(disp.Position, item.ValueText);
-        break;
-      case DisplayKind::GaugeBox:
-        ToGauge(ctx, control, item);
-        break;
-      case DisplayKind::Graph:
-        ToGraph(ctx, control, disp, item);
-        break;
-      case DisplayKind::StatGrid:
-        ToStatistics(ctx, control, disp, item, logThisTick);
-        break;
-      case DisplayKind::Other:
-        break;
+    if (IGridCells* cells = control.AsGridCells()) {
+      cells->SetCellText(disp.Position, item.ValueText);
+    } else if (IGaugeStrip* gauges = control.AsGaugeStrip()) {
+      ToGauge(ctx, *gauges, item);
+    } else if (IChartCurves* chart = control.AsChartCurves()) {
+      ToChart(ctx, *chart, disp, item);
+    } else if (IStatisticsColumns* stats = control.AsStatisticsColumns()) {
+      ToStatistics(ctx, *stats, disp, item, logThisTick);
     }
   }
 }

@@ -6,12 +6,14 @@
 // does. A tick switches the timer off, re-checks a lost link with one version
 // read, reads every readable meters parameter, evaluates every calculated
 // parameter, and hands each value to the controls of its display entries
-// (monitor/display_control.h): grids get the value text, the gauge strip its
-// gauge position and read-out, graphs a new point in the state colour, the
-// statistics grid a row while the state expression holds. Then it lets the user
+// (description/display_control.h): grids get the value text, the gauge strip its
+// gauge position and read-out, charts a new point in the state colour placed by
+// their time window (monitor/chart_time_window.h), the statistics log a row
+// while the state expression holds (monitor/statistics_log.h), which the
+// statistics grid then shows. Then it lets the user
 // interface process its events and arms the timer again if still connected.
 //
-// Failed reads count towards LOST_COUNT (link/connection.h SetLinkErrors); at
+// Failed reads count towards LOST_COUNT (unit/connection.h SetLinkErrors); at
 // the limit the rest of the tick is dropped silently and the next ticks only
 // look for the same unit again.
 #pragma once
@@ -35,7 +37,7 @@ enum class TickResult {
 // One polling tick (the timer's handler). Never throws.
 TickResult PollTick(MonitorSession& ctx);
 
-// The distribution pass for one parameter (the tick's last pass over each parameter); `logThisTick`
+// The distribution pass for one parameter; `logThisTick`
 // is the tick's statistics flag. Exposed for the GUI's extra windows and tests.
 void DistributeValue(MonitorSession& ctx, TParamItem& item, bool& logThisTick);
 

@@ -1,7 +1,9 @@
 // What the main window shows of the link and the open file, kept by the core as
 // plain state: the lamp, the state line, the identity text with its hint, the
-// caption and which commands are enabled. The core changes it and tells the
-// view; the GUI paints it, the command-line tool prints parts of it, tests read it.
+// caption and whether the description allows the diagnostics tab. The core
+// changes it and tells the view; the GUI paints it, the command-line tool
+// prints parts of it, tests read it. Which commands are enabled is no part of
+// it: the view computes that from the program's facts (app/commands.h).
 #pragma once
 
 #include <cstdint>
@@ -21,19 +23,6 @@ struct ShellState {
   std::string versionText;
   std::string versionHint;
   std::string caption = std::string(kCaptionPrefix) + kProgramVersion;
-  // Tool buttons of the main window.
-  bool connEnabled = true;
-  bool discEnabled = false;
-  bool loadEnabled = true;
-  bool saveEnabled = false;
-  bool closeEnabled = false;
-  bool reReadEnabled = false;
-  bool pSearchEnabled = false;
-  // Graph and statistics commands (UpdateButtons).
-  bool makeGraphEnabled = false;
-  bool loadGraphsEnabled = false;
-  bool makeStatEnabled = false;
-  bool loadStatEnabled = false;
   bool diagnosticsVisible = false;
 };
 

@@ -74,9 +74,6 @@ void FinishConnected(UnitSession& ctx) {
   SetLinkErrors(ctx, 0);
   SetTimer(ctx, true);
   ctx.shell.view->ShowSettingsTab();
-  ctx.shell.state.connEnabled = false;
-  ctx.shell.state.discEnabled = true;
-  ctx.shell.state.pSearchEnabled = true;
   UpdateButtons(ctx);
   if (serviceError) std::rethrow_exception(serviceError);
 }
@@ -89,9 +86,6 @@ void FinishDisconnected(UnitSession& ctx) {
   ctx.shell.state.versionText.clear();
   ctx.shell.state.versionHint.clear();
   ctx.shell.state.caption = BaseCaption();
-  ctx.shell.state.connEnabled = true;
-  ctx.shell.state.discEnabled = false;
-  ctx.shell.state.pSearchEnabled = false;
   UpdateButtons(ctx);
 }
 
@@ -125,6 +119,7 @@ void SearchAndLoad(UnitSession& ctx) {
 void SetLinkErrors(UnitSession& ctx, int32_t count) {
   if (count == ctx.unit.linkErrors) return;
   const bool wasLost = ctx.LinkLost();
+  const bool couldRead = ctx.CanRead();
   ctx.unit.linkErrors = std::max<int32_t>(0, std::min(count, ctx.options.LOST_COUNT));
 
   ShellState& s = ctx.shell.state;
@@ -134,11 +129,8 @@ void SetLinkErrors(UnitSession& ctx, int32_t count) {
     s.lamp = lamp;
     changed = true;
   }
-  const bool canSave = ctx.file.open || (ctx.unit.connected && !ctx.LinkLost());
-  if (s.saveEnabled != canSave || s.reReadEnabled != canSave) {
-    s.saveEnabled = s.reReadEnabled = canSave;
-    changed = true;
-  }
+  // Saving and reading again follow CanRead: the view must hear of a change.
+  if (ctx.CanRead() != couldRead) changed = true;
   if (changed) ctx.shell.Notify();
   if (ctx.unit.connected && ctx.LinkLost()) {
     ctx.shell.SetStateText(kDeviceLinkError);
@@ -277,8 +269,8 @@ void ReadCalibrations(UnitSession& ctx) {
         continue;
       ReadParamValue(ctx, item);
       const TParamDispItem& first = *item.Displays.front();
-      if (first.Control && first.Position >= 1)
-        first.Control->SetCellText(first.Position, item.ValueText);
+      IGridCells* cells = GridCellsOf(first.Control);
+      if (cells != nullptr && first.Position >= 1) cells->SetCellText(first.Position, item.ValueText);
     }
   } catch (...) {
     ctx.views->EndUpdate();

@@ -69,23 +69,9 @@ void SetFileOpen(UnitSession& ctx, bool open) {
     ctx.file.scratch.reset();
   }
   ctx.file.open = open;
-  ctx.shell.state.saveEnabled = open;
-  ctx.shell.state.closeEnabled = open;
-  ctx.shell.state.reReadEnabled = open;
   UpdateButtons(ctx);
 }
 
-void UpdateButtons(UnitSession& ctx) {
-  ShellState& s = ctx.shell.state;
-  s.saveEnabled = ctx.CanRead();
-  s.reReadEnabled = ctx.CanRead();
-  s.closeEnabled = ctx.file.open;
-  const bool haveData = ctx.unit.connected || ctx.file.open;
-  s.makeGraphEnabled = haveData;
-  s.loadGraphsEnabled = haveData;
-  s.makeStatEnabled = haveData;
-  s.loadStatEnabled = haveData;
-  ctx.shell.Notify();
-}
+void UpdateButtons(UnitSession& ctx) { ctx.shell.Notify(); }
 
 }  // namespace qdm

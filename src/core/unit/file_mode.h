@@ -9,8 +9,9 @@
 // SetFileOpen creates the document and its file, and removes both again; the
 // file also goes when the session ends.
 //
-// UpdateButtons derives the enabled commands from the link and file state and
-// hands the result to the view; every place that changes that state ends with it.
+// UpdateButtons tells the view that the link or file state changed, so that it
+// computes its commands' states again (app/commands.h); every place that changes
+// that state ends with it.
 #pragma once
 
 #include <string>
@@ -27,12 +28,10 @@ std::string ScratchFolder(const UnitSession& ctx);
 
 // Nothing happens when `open` equals the current state. Otherwise the scratch
 // document is made empty with a new file (or freed, its file removed), then
-// Save, Close and ReRead are set for the new state and UpdateButtons runs.
+// UpdateButtons runs.
 void SetFileOpen(UnitSession& ctx, bool open);
 
-// Save and ReRead: a file is open, or a unit is connected and the link is sound.
-// Making and loading graphs and statistics: connected or a file is open.
-// Tells the view.
+// Tells the view that the facts its command states follow have changed.
 void UpdateButtons(UnitSession& ctx);
 
 }  // namespace qdm

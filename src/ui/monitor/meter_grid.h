@@ -1,6 +1,6 @@
 // The meters grid `MetGrid`: one row per chosen live parameter, its caption in
 // column 0 and its value text in column 1. The polling cycle writes the values
-// through IDisplayControl::SetCellText, which repaints a cell only when its
+// through IGridCells::SetCellText, which repaints a cell only when its
 // text changed.
 #pragma once
 

@@ -25,7 +25,7 @@ CellRole CellLook(int col, int row, bool selectedOrFocused, bool gridFocused);
 // Text wraps at word boundaries only when one line takes at most half the cell.
 bool WrapsText(int lineHeight, int cellHeight);
 
-class TStringGrid : public QTableWidget, public IDisplayControl {
+class TStringGrid : public QTableWidget, public IGridCells {
   Q_OBJECT
 
  public:

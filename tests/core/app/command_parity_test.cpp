@@ -1,7 +1,6 @@
-// The command states computed from the program's facts against the enabled
-// flags that the connection, file mode and description loading write into
-// ShellState, through real transitions on the simulator: the one rule must
-// give the same buttons as the writers it stands for.
+// The command states computed from the facts as this test reads them against
+// those the program computes from its own state (ProgramStateOf), through real
+// transitions on the simulator: every window and tool reads the same facts.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,6 +8,7 @@
 
 #include "app/commands.h"
 #include "app/context.h"
+#include "app/program_facts.h"
 #include "unit/file_mode.h"
 #include "unit/param_loader.h"
 #include "unit/connection.h"
@@ -36,17 +36,17 @@ void ExpectSameButtons(const Context& ctx, const char* when) {
   SCOPED_TRACE(when);
   const ShellState& s = ctx.shell.state;
   const CommandStates c = ComputeCommandStates(FactsOf(ctx));
-  EXPECT_EQ(c.Enabled(Command::Connect), s.connEnabled);
-  EXPECT_EQ(c.Enabled(Command::Disconnect), s.discEnabled);
-  EXPECT_EQ(c.Enabled(Command::LoadSettings), s.loadEnabled);
-  EXPECT_EQ(c.Enabled(Command::SaveSettings), s.saveEnabled);
-  EXPECT_EQ(c.Enabled(Command::CloseFile), s.closeEnabled);
-  EXPECT_EQ(c.Enabled(Command::ReRead), s.reReadEnabled);
-  EXPECT_EQ(c.Enabled(Command::ParamSearch), s.pSearchEnabled);
-  EXPECT_EQ(c.Enabled(Command::MakeGraph), s.makeGraphEnabled);
-  EXPECT_EQ(c.Enabled(Command::LoadGraphs), s.loadGraphsEnabled);
-  EXPECT_EQ(c.Enabled(Command::MakeStat), s.makeStatEnabled);
-  EXPECT_EQ(c.Enabled(Command::LoadStat), s.loadStatEnabled);
+  EXPECT_EQ(c.Enabled(Command::Connect), CommandStateOf(ctx, Command::Connect).enabled);
+  EXPECT_EQ(c.Enabled(Command::Disconnect), CommandStateOf(ctx, Command::Disconnect).enabled);
+  EXPECT_EQ(c.Enabled(Command::LoadSettings), CommandStateOf(ctx, Command::LoadSettings).enabled);
+  EXPECT_EQ(c.Enabled(Command::SaveSettings), CommandStateOf(ctx, Command::SaveSettings).enabled);
+  EXPECT_EQ(c.Enabled(Command::CloseFile), CommandStateOf(ctx, Command::CloseFile).enabled);
+  EXPECT_EQ(c.Enabled(Command::ReRead), CommandStateOf(ctx, Command::ReRead).enabled);
+  EXPECT_EQ(c.Enabled(Command::ParamSearch), CommandStateOf(ctx, Command::ParamSearch).enabled);
+  EXPECT_EQ(c.Enabled(Command::MakeGraph), CommandStateOf(ctx, Command::MakeGraph).enabled);
+  EXPECT_EQ(c.Enabled(Command::LoadGraphs), CommandStateOf(ctx, Command::LoadGraphs).enabled);
+  EXPECT_EQ(c.Enabled(Command::MakeStat), CommandStateOf(ctx, Command::MakeStat).enabled);
+  EXPECT_EQ(c.Enabled(Command::LoadStat), CommandStateOf(ctx, Command::LoadStat).enabled);
   EXPECT_EQ(c[Command::ShowDiagnosticsTab].visible, s.diagnosticsVisible);
 }
 

@@ -2,6 +2,7 @@
 // writing an edited image back into it.
 #include <gtest/gtest.h>
 
+#include "app/program_facts.h"
 #include "calib/calib_file.h"
 #include "calib/calib_transfer.h"
 #include "calib_test_support.h"
@@ -40,8 +41,8 @@ TEST_F(CalibFileMode, OpeningAFileShowsItsImage) {
   EXPECT_EQ(ctx.desc.fileName, Path("unit.bin"));
   EXPECT_EQ(ctx.shell.state.versionText, "Файл калибровок версии 17");
   EXPECT_EQ(ctx.shell.state.versionHint, "Просмотр и редактирование файла калибровок");
-  EXPECT_TRUE(ctx.shell.state.saveEnabled);
-  EXPECT_TRUE(ctx.shell.state.closeEnabled);
+  EXPECT_TRUE(CommandStateOf(ctx, Command::SaveSettings).enabled);
+  EXPECT_TRUE(CommandStateOf(ctx, Command::CloseFile).enabled);
   EXPECT_TRUE(bench.prompt.messages.empty());  // no unit, no success message
   EXPECT_EQ(ctx.shell.state.stateText, "");
 
@@ -127,7 +128,7 @@ TEST_F(CalibFileMode, AFailedOpeningLeavesNoFileOpen) {
     EXPECT_FALSE(ctx.file.open);
     EXPECT_EQ(ctx.file.scratch, nullptr);
     EXPECT_EQ(ctx.desc.params.Count(), 0u);
-    EXPECT_FALSE(ctx.shell.state.saveEnabled);
+    EXPECT_FALSE(CommandStateOf(ctx, Command::SaveSettings).enabled);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "app/context.h"
+#include "app/program_facts.h"
 #include "description/param_item.h"
 #include "expr/expression_parser.h"
 #include "fake_views.h"
@@ -274,7 +275,7 @@ TEST_F(LinkedTickTest, FailedReadsSpreadOverTicksStillMakeTheLinkLost) {
   EXPECT_TRUE(ctx.LinkLost());
   EXPECT_EQ(rec.view.last.lamp, kLampRed);
   EXPECT_EQ(rec.view.last.stateText, "Ошибка связи с устройством");
-  EXPECT_FALSE(rec.view.last.saveEnabled);
+  EXPECT_FALSE(CommandStateOf(ctx, Command::SaveSettings).enabled);
   EXPECT_EQ(sim->LogLines().size(), 15u) << "the second meter of tick 8 was not read";
   EXPECT_TRUE(rec.timer.enabled) << "polling goes on, looking for the unit";
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "app/program_facts.h"
 #include "sim_process.h"
 #include "app/context.h"
 #include "calib/service_data.h"
@@ -62,12 +63,12 @@ TEST_F(ConnectTest, ConnectAndDisconnectShowEveryStateOfTheLink) {
   EXPECT_EQ(s.versionHint,
             "TEST UNIT          00042\r\nДата выпуска: 12/05/25\r\nВерсия прошивки: 17");
   EXPECT_EQ(ctx.unit.date, "12/05/25");
-  EXPECT_FALSE(s.connEnabled);
-  EXPECT_TRUE(s.discEnabled);
-  EXPECT_TRUE(s.pSearchEnabled);
-  EXPECT_TRUE(s.saveEnabled);
-  EXPECT_TRUE(s.reReadEnabled);
-  EXPECT_TRUE(s.makeStatEnabled);
+  EXPECT_FALSE(CommandStateOf(ctx, Command::Connect).enabled);
+  EXPECT_TRUE(CommandStateOf(ctx, Command::Disconnect).enabled);
+  EXPECT_TRUE(CommandStateOf(ctx, Command::ParamSearch).enabled);
+  EXPECT_TRUE(CommandStateOf(ctx, Command::SaveSettings).enabled);
+  EXPECT_TRUE(CommandStateOf(ctx, Command::ReRead).enabled);
+  EXPECT_TRUE(CommandStateOf(ctx, Command::MakeStat).enabled);
   EXPECT_TRUE(rec.timer.enabled);
   EXPECT_EQ(rec.view.settingsTab, 1);
   // The calibrations were read on the way (the link turned sound).
@@ -84,10 +85,10 @@ TEST_F(ConnectTest, ConnectAndDisconnectShowEveryStateOfTheLink) {
   EXPECT_EQ(s.caption, "QDM-System Конфигуратор 1.7b");
   EXPECT_EQ(s.versionText, "");
   EXPECT_EQ(s.versionHint, "");
-  EXPECT_TRUE(s.connEnabled);
-  EXPECT_FALSE(s.discEnabled);
-  EXPECT_FALSE(s.pSearchEnabled);
-  EXPECT_FALSE(s.saveEnabled);
+  EXPECT_TRUE(CommandStateOf(ctx, Command::Connect).enabled);
+  EXPECT_FALSE(CommandStateOf(ctx, Command::Disconnect).enabled);
+  EXPECT_FALSE(CommandStateOf(ctx, Command::ParamSearch).enabled);
+  EXPECT_FALSE(CommandStateOf(ctx, Command::SaveSettings).enabled);
   EXPECT_FALSE(rec.timer.enabled);
   EXPECT_EQ(ctx.desc.params.Count(), 0u);
   EXPECT_FALSE(ctx.unit.port.PortOpened());
@@ -137,7 +138,7 @@ TEST_F(ConnectTest, TheSearchTriesEveryPortAndReportsOnlyTheLast) {
                                                      "Поиск на COM_3", "Поиск на COM_4"}));
   EXPECT_EQ(rec.view.last.stateText, "Нет соединения");
   EXPECT_EQ(rec.view.last.lamp, kLampRed);
-  EXPECT_TRUE(rec.view.last.connEnabled);
+  EXPECT_TRUE(CommandStateOf(ctx, Command::Connect).enabled);
 
   rec.view.texts.clear();
   ctx.options.COM_PORT = 7;  // only that one, which the port layer refuses
@@ -285,12 +286,12 @@ TEST_F(ConnectTest, SetLinkErrorsKeepsLampButtonsAndStateLineInStep) {
   const ShellState& s = rec.view.last;
   SetLinkErrors(ctx, 2);
   EXPECT_EQ(s.lamp, kLampGreen);
-  EXPECT_TRUE(s.saveEnabled);
+  EXPECT_TRUE(CommandStateOf(ctx, Command::SaveSettings).enabled);
   SetLinkErrors(ctx, 9);  // capped at LOST_COUNT
   EXPECT_EQ(ctx.unit.linkErrors, 3);
   EXPECT_EQ(s.lamp, kLampRed);
-  EXPECT_FALSE(s.saveEnabled);
-  EXPECT_FALSE(s.reReadEnabled);
+  EXPECT_FALSE(CommandStateOf(ctx, Command::SaveSettings).enabled);
+  EXPECT_FALSE(CommandStateOf(ctx, Command::ReRead).enabled);
   EXPECT_EQ(s.stateText, "Ошибка связи с устройством");
 
   views.grid.cells.clear();

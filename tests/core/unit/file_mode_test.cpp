@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/program_facts.h"
 #include "app/context.h"
 #include "fake_shell.h"
 #include "scoped_env.h"
@@ -146,18 +147,18 @@ TEST_F(FileMode, RequestingTheCurrentStateDoesNothing) {
 TEST_F(FileMode, ButtonsFollowTheFileState) {
   SetFileOpen(ctx_, true);
   EXPECT_GT(view_.calls, 0);
-  EXPECT_TRUE(view_.last.saveEnabled);
-  EXPECT_TRUE(view_.last.closeEnabled);
-  EXPECT_TRUE(view_.last.reReadEnabled);
-  EXPECT_TRUE(view_.last.makeGraphEnabled);
-  EXPECT_TRUE(view_.last.loadStatEnabled);
+  EXPECT_TRUE(CommandStateOf(ctx_, Command::SaveSettings).enabled);
+  EXPECT_TRUE(CommandStateOf(ctx_, Command::CloseFile).enabled);
+  EXPECT_TRUE(CommandStateOf(ctx_, Command::ReRead).enabled);
+  EXPECT_TRUE(CommandStateOf(ctx_, Command::MakeGraph).enabled);
+  EXPECT_TRUE(CommandStateOf(ctx_, Command::LoadStat).enabled);
 
   SetFileOpen(ctx_, false);
-  EXPECT_FALSE(view_.last.saveEnabled);
-  EXPECT_FALSE(view_.last.closeEnabled);
-  EXPECT_FALSE(view_.last.reReadEnabled);
-  EXPECT_FALSE(view_.last.makeGraphEnabled);
-  EXPECT_FALSE(view_.last.loadGraphsEnabled);
+  EXPECT_FALSE(CommandStateOf(ctx_, Command::SaveSettings).enabled);
+  EXPECT_FALSE(CommandStateOf(ctx_, Command::CloseFile).enabled);
+  EXPECT_FALSE(CommandStateOf(ctx_, Command::ReRead).enabled);
+  EXPECT_FALSE(CommandStateOf(ctx_, Command::MakeGraph).enabled);
+  EXPECT_FALSE(CommandStateOf(ctx_, Command::LoadGraphs).enabled);
 }
 
 TEST_F(FileMode, UpdateButtonsRule) {
@@ -178,13 +179,13 @@ TEST_F(FileMode, UpdateButtonsRule) {
     ctx_.file.open = c.fileOpen;
     ctx_.unit.linkErrors = c.linkErrors;
     UpdateButtons(ctx_);
-    EXPECT_EQ(view_.last.saveEnabled, c.saveAndReRead);
-    EXPECT_EQ(view_.last.reReadEnabled, c.saveAndReRead);
-    EXPECT_EQ(view_.last.closeEnabled, c.fileOpen);
-    EXPECT_EQ(view_.last.makeGraphEnabled, c.makeAndLoad);
-    EXPECT_EQ(view_.last.loadGraphsEnabled, c.makeAndLoad);
-    EXPECT_EQ(view_.last.makeStatEnabled, c.makeAndLoad);
-    EXPECT_EQ(view_.last.loadStatEnabled, c.makeAndLoad);
+    EXPECT_EQ(CommandStateOf(ctx_, Command::SaveSettings).enabled, c.saveAndReRead);
+    EXPECT_EQ(CommandStateOf(ctx_, Command::ReRead).enabled, c.saveAndReRead);
+    EXPECT_EQ(CommandStateOf(ctx_, Command::CloseFile).enabled, c.fileOpen);
+    EXPECT_EQ(CommandStateOf(ctx_, Command::MakeGraph).enabled, c.makeAndLoad);
+    EXPECT_EQ(CommandStateOf(ctx_, Command::LoadGraphs).enabled, c.makeAndLoad);
+    EXPECT_EQ(CommandStateOf(ctx_, Command::MakeStat).enabled, c.makeAndLoad);
+    EXPECT_EQ(CommandStateOf(ctx_, Command::LoadStat).enabled, c.makeAndLoad);
   }
 }
 

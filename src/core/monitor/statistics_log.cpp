@@ -1,0 +1,34 @@
+#include "monitor/statistics_log.h"
+
+namespace qdm {
+namespace {
+
+const std::string kEmpty;
+
+}  // namespace
+
+size_t StatisticsLog::Record(int column, const std::string& text) {
+  const size_t col = column < 0 ? 0 : static_cast<size_t>(column);
+  if (rows_.empty() || !Cell(rows_.size() - 1, column).empty()) rows_.emplace_back();
+  const size_t last = rows_.size() - 1;
+  Row& row = rows_[last];
+  if (row.cells.size() <= col) row.cells.resize(col + 1);
+  row.cells[col] = text;
+  if (gap_) row.startsRun = true;
+  gap_ = false;
+  return last;
+}
+
+void StatisticsLog::Clear() {
+  rows_.clear();
+  gap_ = false;
+}
+
+const std::string& StatisticsLog::Cell(size_t row, int column) const {
+  if (row >= rows_.size() || column < 0) return kEmpty;
+  const Row& r = rows_[row];
+  return static_cast<size_t>(column) < r.cells.size() ? r.cells[static_cast<size_t>(column)]
+                                                      : kEmpty;
+}
+
+}  // namespace qdm
