@@ -84,4 +84,10 @@ struct TGaugeRowBoxes {
 TGaugeRowBoxes GaugeRowBoxes(int buildWidth, int width, int top, int height, int minLabelWidth,
                              int maxLabelWidth);
 
+// The splitter above the strip refuses a strip higher than the page's client
+// height less 50, so the meters grid keeps some room.
+inline bool StripHeightAllowed(int height, int pageClientHeight) {
+  return height <= pageClientHeight - 50;
+}
+
 }  // namespace qdm

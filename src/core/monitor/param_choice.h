@@ -33,6 +33,13 @@ class ParamList;
 class TParamItem;
 struct TParamDispItem;
 
+// Whether a double click may open a set dialog: with a unit connected, or with
+// a calibration file open where the file counts (the main window's displays;
+// an extra window's gauges need a unit).
+inline bool CanChooseDisplaySet(bool connected, bool fileOpen, bool fileModeCounts) {
+  return connected || (fileOpen && fileModeCounts);
+}
+
 struct TParamChoiceTarget {
   std::function<bool(const TParamDispItem&)> onTarget;
   std::function<TParamDispItem&(TParamItem&)> addToTarget;

@@ -169,9 +169,9 @@ TGraphDialog::TGraphDialog(QWidget* parent, ParamList& params, TParamChoiceTarge
   list->addWidget(BuddyLabel("Параметры", IndBox));
   list->addWidget(IndBox, 1);
   auto* main = new QHBoxLayout(this);
-  main->addLayout(list, 1);
-  main->addLayout(side);
-  resize(560, 360);
+  main->addLayout(list, 3);
+  main->addLayout(side, 2);
+  resize(640, 380);
 
   connect(IndBox, &QListWidget::currentRowChanged, this, &TGraphDialog::LineChosen);
   connect(IndBox, &QListWidget::itemChanged, this,

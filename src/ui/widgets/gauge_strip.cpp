@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QScrollBar>
+#include <algorithm>
 
 #include "ui/widgets/gauge.h"
 
@@ -103,7 +104,9 @@ void TGaugeStrip::MakeGauge(const TGaugeSpec& spec) {
   gauge->setAccessibleName(Q(spec.caption));
   gauge->SetForeColor(QColor(0, 255, 0));
   gauge->SetShowText(false);
-  gauge->SetRange(spec.minimum, spec.maximum);
+  // A list made by hand may give the ends the wrong way round; the build
+  // must not stop halfway.
+  gauge->SetRange(std::min(spec.minimum, spec.maximum), std::max(spec.minimum, spec.maximum));
 
   QLabel* label = NewLabel(content_, n + kGaugeLabelSuffix, Q(GaugeInitialText(spec.minimum, spec.unit, sep_)));
   label->setAlignment(Qt::AlignCenter);

@@ -51,6 +51,12 @@ TEST(GaugeStripRows, AWiderStripWidensCaptionAndGaugeAndMovesTheMaximum) {
   EXPECT_EQ(narrow.gauge.width, 0);
 }
 
+TEST(GaugeStripRows, TheSplitterLeavesFiftyPixelsOfThePage) {
+  EXPECT_TRUE(StripHeightAllowed(250, 300));
+  EXPECT_FALSE(StripHeightAllowed(251, 300));
+  EXPECT_FALSE(StripHeightAllowed(20, 60));
+}
+
 TEST(GaugeRange, MissingLimitsAreZeroAndTen) {
   struct Case {
     const char* name;

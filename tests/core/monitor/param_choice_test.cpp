@@ -53,6 +53,19 @@ struct ParamChoiceTest : ::testing::Test {
   }
 };
 
+TEST(DisplaySetDialog, OpensOnlyWithAUnitOrWhereAnOpenFileCounts) {
+  struct Case {
+    bool connected, fileOpen, fileModeCounts, opens;
+  } cases[] = {
+      {false, false, true, false}, {true, false, true, true},  {false, true, true, true},
+      {false, true, false, false}, {true, true, false, true},  {false, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.connected << c.fileOpen << c.fileModeCounts);
+    EXPECT_EQ(CanChooseDisplaySet(c.connected, c.fileOpen, c.fileModeCounts), c.opens);
+  }
+}
+
 TEST_F(ParamChoiceTest, OffersNamedParametersOfTheGivenClassesCheckedWhenOnTheTarget) {
   params.FindParam("M2")->AddDisplay(nullptr, DisplayKind::GaugeBox, 0);
   params.FindParam("M1")->AddDisplay(nullptr, DisplayKind::MeterGrid, 1);  // another target
