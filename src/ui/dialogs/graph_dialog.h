@@ -63,7 +63,8 @@ class TGraphDialog : public QDialog {
                TGraphDialogSetup setup = {});
 
   // Shows the dialog modally; true when confirmed. Either way the display
-  // entries are left as the core choice says.
+  // entries are left as the core choice says. A dialog is run once: make a
+  // new one for the next choice.
   bool Run();
   bool ShowTogetherChecked() const;
 
