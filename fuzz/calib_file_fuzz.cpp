@@ -1,7 +1,8 @@
 // Calibration image files: any bytes decoded as ".qdm" and ".3dl", then
 // opened as a ".qdm" file without a unit (file mode), which picks one of the
 // descriptions of a program folder by the file's version, loads it and fills
-// the image. An opened file is saved in both formats and written back; what
+// the image. Every parameter of an opened file is read from its image, then
+// the file is saved in both formats and written back; what
 // the program writes must be a file it accepts, and a failed save leaves no
 // file behind.
 #include <cstddef>
@@ -14,7 +15,9 @@
 #include "calib/calib_file.h"
 #include "calib/calib_transfer.h"
 #include "description/desc_container.h"
+#include "description/param_item.h"
 #include "description/param_loader.h"
+#include "description/value_coding.h"
 #include "fuzz_support.h"
 #include "util/atomic_file.h"
 #include "util/cp1251.h"
@@ -92,6 +95,10 @@ void SaveAs(Context& ctx, const std::string& name) {
 }
 
 void WorkOnOpenFile(Context& ctx, const std::string& path) {
+  // The pages of a window would show these; here they are read directly.
+  for (auto& item : ctx.params) {
+    if (item->Readable) ReadParamValue(ctx, *item);
+  }
   SaveAs(ctx, "saved.qdm");
   SaveAs(ctx, "saved.3dl");
   const std::string before = Bytes(path);
