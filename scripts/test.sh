@@ -18,8 +18,8 @@ case "${1:-}" in
     # Benchmarks are no tests: left out to save build time.
     cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
           -DCMAKE_CXX_COMPILER=clang++ -DQDM_SANITIZE=ON -DQDM_BUILD_BENCH=OFF
-    # The build stops on the first UBSan finding already; these say so again
-    # for anything run by hand, and keep full reports.
+    # UBSan is built not to recover (QDM_SANITIZE); the options keep full
+    # reports and hold for anything the tests start (qdm-sim, qdm-cli).
     export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
     export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
     ;;
