@@ -7,6 +7,7 @@
 #
 #   scripts/fuzz.sh SECONDS [TARGET...]     e.g. scripts/fuzz.sh 600 calib_file
 #
+# FUZZ_FLAGS adds libFuzzer options to every run (e.g. FUZZ_FLAGS=-max_len=8192).
 # Each target keeps the inputs it found in build-fuzz/fuzz-corpus/<target>/ and
 # starts from there, from fuzz/corpus/<target>/ and from the seeds the build
 # writes (fuzz_seeds).
@@ -42,8 +43,10 @@ for target in "${TARGETS[@]}"; do
   done
   log="$BUILD/fuzz-logs/$target.log"
   rc=0
+  # shellcheck disable=SC2086 # FUZZ_FLAGS is a list of options
   "$exe" -max_total_time="$RUN_SECONDS" -timeout="${FUZZ_INPUT_TIMEOUT:-10}" -rss_limit_mb=2048 \
-         -artifact_prefix="$BUILD/fuzz-artifacts/$target-" "$corpus" "${seeds[@]}" >"$log" 2>&1 || rc=$?
+         -artifact_prefix="$BUILD/fuzz-artifacts/$target-" ${FUZZ_FLAGS:-} \
+         "$corpus" "${seeds[@]}" >"$log" 2>&1 || rc=$?
   stats=$(grep -E '^#[0-9]+[[:space:]]+DONE' "$log" | tail -1 || true)
   done_line=$(grep -E '^Done [0-9]+ runs' "$log" | tail -1 || true)
   if [ $rc -eq 0 ] && [ -n "$done_line" ]; then
