@@ -50,7 +50,7 @@ void UseLoadedParams(Context& ctx) {
       (void)FromText(item, item.ValueText, ctx.decimalSeparator);
     } catch (const EError&) {
     }
-    if (item.Kind == kCalculated || item.IsArray) continue;
+    if (item.Kind == kCalculated) continue;
     for (const TAddrItem& copy : item.Addrs) {
       if (copy.Addr >= 0 && copy.WriteOp >= 0) WriteCopy(ctx, item, copy);
     }

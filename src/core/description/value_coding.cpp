@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "app/context.h"
@@ -51,6 +53,12 @@ int32_t LowWord(double r) {
   double m = std::fmod(r, 65536.0);
   if (m < 0) m += 65536.0;
   return static_cast<int32_t>(m);
+}
+
+// Whether every one of a copy's `n` words has an address: an array that
+// starts near the largest address would run past it.
+bool WordsAddressable(const TAddrItem& copy, size_t n) {
+  return int64_t{copy.Addr} + static_cast<int64_t>(n) - 1 <= std::numeric_limits<int32_t>::max();
 }
 
 }  // namespace
@@ -136,6 +144,7 @@ bool ReadCopy(Context& ctx, TParamItem& item, const TAddrItem& copy) {
   if (copy.Addr < 0 || copy.ReadOp < 0 || copy.ReadExpr < 0 || !ctx.parser) return false;
   TExpressionParser& p = *ctx.parser;
   const size_t n = item.Data.size();
+  if (!WordsAddressable(copy, n)) return false;
   auto convert = [&](size_t k, double& out) {
     int32_t word = 0;
     if (!ReadWord(ctx, copy.ReadOp, copy.Addr + static_cast<int32_t>(k), word)) return false;
@@ -161,6 +170,7 @@ bool WriteCopy(Context& ctx, TParamItem& item, const TAddrItem& copy) {
   if (copy.Addr < 0 || copy.WriteOp < 0 || copy.WriteExpr < 0 || !ctx.parser) return false;
   TExpressionParser& p = *ctx.parser;
   const size_t n = item.Data.size();
+  if (!WordsAddressable(copy, n)) return false;
   // Every word is converted before the first is sent: a number that has no
   // word (no value, an overflowing conversion) must not leave the copy half
   // written.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "sim_process.h"
 #include "desc_test_support.h"
@@ -185,6 +186,22 @@ TEST_F(CodingTest, WritesStopAtNumbersWithoutAWord) {
   c.Data = {1, 2, 3};
   EXPECT_TRUE(WriteCopy(ctx, c, c.Addrs[0]));
   EXPECT_EQ(Stored(12), "3");
+}
+
+TEST_F(CodingTest, AnArrayRunningPastTheLargestAddressIsNeitherReadNorWritten) {
+  // The second word would lie beyond the largest address: the copy is refused
+  // whole instead of wrapping round to the most negative one.
+  Load("[Params]\nC=Кривая\n[C]\ntype=curve\nitem_count=2\naddr0=2147483647\naddr0base=FLASH\n");
+  TParamItem& c = P("C");
+  const int32_t wrapped = std::numeric_limits<int32_t>::min();
+  Store(std::numeric_limits<int32_t>::max(), 1);
+  Store(wrapped, 2);
+  EXPECT_FALSE(ReadParamValue(ctx, c));
+  EXPECT_EQ(c.ValueText, "[МАССИВ]");
+  c.Data = {5, 6};
+  EXPECT_FALSE(WriteCopy(ctx, c, c.Addrs[0]));
+  EXPECT_EQ(Stored(std::numeric_limits<int32_t>::max()), "1");
+  EXPECT_EQ(Stored(wrapped), "2");
 }
 
 TEST_F(CodingTest, NoValueForUnreadableItemsAndFailingCalculations) {
