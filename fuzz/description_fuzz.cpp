@@ -4,10 +4,10 @@
 // Input: DESCRIPTION [NUL qdm_gph.ini [NUL calibration image]]. A description
 // part that passes the container check is unpacked first; any other is taken
 // as the INI text itself (Windows-1251), which is where the loader's paths
-// are. After a successful load every readable parameter is read from the image
-// (file mode, no unit), its text is turned back into a number, every writable
-// copy is written back, and the user's choice is written to the program file
-// in memory.
+// are. After a successful load every readable parameter (arrays up to 1024
+// words) is read from the image (file mode, no unit), its text is turned back
+// into a number, every writable copy is written back, and the user's choice is
+// written to the program file in memory.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -28,6 +28,9 @@ namespace {
 
 using namespace qdm;
 
+// Larger arrays take the same paths, only longer: they are loaded, not read.
+constexpr size_t kMaxWordsRead = 1024;
+
 std::string DescriptionText(std::string_view part) {
   DescHeader header;
   const DescCheck check = CheckDescriptionBytes(part, &header);
@@ -44,7 +47,7 @@ void UseLoadedParams(Context& ctx) {
   ReadCalibrations(ctx);
   for (auto& p : ctx.params) {
     TParamItem& item = *p;
-    if (!item.Readable) continue;
+    if (!item.Readable || item.Data.size() > kMaxWordsRead) continue;
     ReadParamValue(ctx, item);
     try {
       (void)FromText(item, item.ValueText, ctx.decimalSeparator);
