@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <exception>
+#include <limits>
 #include <vector>
 
 #include "description/param_item.h"
@@ -32,12 +33,19 @@ bool HasFileCopy(const UnitSession& ctx, const TParamItem& item) {
   return false;
 }
 
+// Whether every one of a copy's `n` words has an address: an array that
+// starts near the largest address would run past it.
+bool WordsAddressable(const TAddrItem& copy, size_t n) {
+  return int64_t{copy.Addr} + static_cast<int64_t>(n) - 1 <= std::numeric_limits<int32_t>::max();
+}
+
 }  // namespace
 
 bool ReadCopy(UnitSession& ctx, TParamItem& item, const TAddrItem& copy) {
   if (copy.Addr < 0 || copy.ReadOp < 0 || copy.ReadExpr < 0 || !ctx.desc.parser) return false;
   TExpressionParser& p = *ctx.desc.parser;
   const size_t n = item.Data.size();
+  if (!WordsAddressable(copy, n)) return false;
   auto convert = [&](size_t k, double& out) {
     int32_t word = 0;
     if (!ReadWord(ctx, copy.ReadOp, copy.Addr + static_cast<int32_t>(k), word)) return false;
@@ -63,6 +71,7 @@ bool WriteCopy(UnitSession& ctx, TParamItem& item, const TAddrItem& copy) {
   if (copy.Addr < 0 || copy.WriteOp < 0 || copy.WriteExpr < 0 || !ctx.desc.parser) return false;
   TExpressionParser& p = *ctx.desc.parser;
   const size_t n = item.Data.size();
+  if (!WordsAddressable(copy, n)) return false;
   // Every word is converted before the first is sent: a number that has no
   // word (no value, an overflowing conversion) must not leave the copy half
   // written.

@@ -38,14 +38,17 @@ void AppendUtf8(std::string& out, uint32_t cp) {
   }
 }
 
-// Decodes one code point at `i`, advancing it; malformed input yields U+FFFD.
+// Decodes one code point at `i`, advancing it; malformed input yields U+FFFD
+// and advances by one byte. Malformed includes the overlong forms (C0 8A would
+// otherwise be a line feed that the line splitting never saw), surrogates and
+// anything past U+10FFFF.
 uint32_t NextCodePoint(std::string_view s, size_t& i) {
   const auto b0 = static_cast<unsigned char>(s[i]);
   if (b0 < 0x80) {
     ++i;
     return b0;
   }
-  int len = (b0 >= 0xF0) ? 4 : (b0 >= 0xE0) ? 3 : (b0 >= 0xC0) ? 2 : 0;
+  int len = (b0 >= 0xF8) ? 0 : (b0 >= 0xF0) ? 4 : (b0 >= 0xE0) ? 3 : (b0 >= 0xC0) ? 2 : 0;
   if (len == 0 || i + len > s.size()) {
     ++i;
     return 0xFFFD;
@@ -58,6 +61,11 @@ uint32_t NextCodePoint(std::string_view s, size_t& i) {
       return 0xFFFD;
     }
     cp = (cp << 6) | (b & 0x3F);
+  }
+  static constexpr uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < kSmallest[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+    ++i;
+    return 0xFFFD;
   }
   i += len;
   return cp;

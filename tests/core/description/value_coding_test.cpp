@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "sim_process.h"
 #include "desc_test_support.h"
@@ -100,7 +101,7 @@ TEST(ValueText, KindNames) {
 class CodingTest : public ::testing::Test {
  protected:
   void Load(const std::string& body, char sep = '.') {
-    ctx.shell.decimalSeparator = sep;
+    ctx.shell.state.decimalSeparator = sep;
     ctx.file.scratch = std::make_unique<IniDocument>();
     ctx.file.open = true;
     LoadParamsFromDocument(ctx, test::Doc(std::string(test::kSettings) + body));
@@ -188,6 +189,22 @@ TEST_F(CodingTest, WritesStopAtNumbersWithoutAWord) {
   EXPECT_EQ(Stored(12), "3");
 }
 
+TEST_F(CodingTest, AnArrayRunningPastTheLargestAddressIsNeitherReadNorWritten) {
+  // The second word would lie beyond the largest address: the copy is refused
+  // whole instead of wrapping round to the most negative one.
+  Load("[Params]\nC=Кривая\n[C]\ntype=curve\nitem_count=2\naddr0=2147483647\naddr0base=FLASH\n");
+  TParamItem& c = P("C");
+  const int32_t wrapped = std::numeric_limits<int32_t>::min();
+  Store(std::numeric_limits<int32_t>::max(), 1);
+  Store(wrapped, 2);
+  EXPECT_FALSE(ReadParamValue(ctx, c));
+  EXPECT_EQ(c.ValueText, "[МАССИВ]");
+  c.Data = {5, 6};
+  EXPECT_FALSE(WriteCopy(ctx, c, c.Addrs[0]));
+  EXPECT_EQ(Stored(std::numeric_limits<int32_t>::max()), "1");
+  EXPECT_EQ(Stored(wrapped), "2");
+}
+
 TEST_F(CodingTest, NoValueForUnreadableItemsAndFailingCalculations) {
   ctx.program.ini = test::Doc("[CALCS]\nBAD=Плохой$$nosuchparam*2\nGOOD=Хороший$$2.5*2\n");
   Load("[Params]\nNR=Нечитаемый\n[NR]\naddr0=5\naddr0base=NOAREA\n");
@@ -210,8 +227,8 @@ TEST_F(CodingTest, NothingIsReadWithoutAUnitOrFile) {
   a.Value = 1;
   a.PrevValue = 0;
   for (bool connected : {false, true}) {
-    ctx.unit.connected = connected;
-    ctx.unit.linkErrors = connected ? ctx.options.LOST_COUNT : 0;  // connected but lost
+    ctx.desc.settings.connected = connected;
+    ctx.desc.settings.linkErrors = connected ? ctx.options.LOST_COUNT : 0;  // connected but lost
     EXPECT_FALSE(ReadParamValue(ctx, a));
     EXPECT_EQ(a.Value, 1);
     EXPECT_EQ(a.PrevValue, 0);
@@ -247,15 +264,15 @@ TEST(CodingOverUnit, EveryArrayWordIsItsOwnRequest) {
   test::SimProcess sim;
   Context ctx;
   ASSERT_TRUE(test::OpenLink(ctx, sim, 300));
-  ctx.unit.connected = true;
+  ctx.desc.settings.connected = true;
   LoadParamsFromDocument(
       ctx, test::Doc(std::string(test::kSettings) +
                      "[Params]\nTBL=Таблица\n[TBL]\ntype=table\nitem_length=2\nitem_count=16\n"
                      "addr0=16\naddr0base=FLASH\n"));
   TParamItem& t = *ctx.desc.params.FindParam("TBL");
-  const uint64_t before = ctx.unit.frames.ExchangeCount();
+  const uint64_t before = ctx.desc.settings.frames.ExchangeCount();
   ASSERT_TRUE(ReadParamValue(ctx, t));
-  EXPECT_EQ(ctx.unit.frames.ExchangeCount() - before, 32u);
+  EXPECT_EQ(ctx.desc.settings.frames.ExchangeCount() - before, 32u);
   EXPECT_EQ(t.Data[0], 100);    // FLASH 16
   EXPECT_EQ(t.Data[1], 65535);  // FLASH $11
   EXPECT_EQ(t.Data[31], 0);     // never written

@@ -25,6 +25,28 @@ TEST(Cp1251, UnmappableCharactersBecomeQuestionMarks) {
   EXPECT_EQ(Utf8ToCp1251("中"), "?");
 }
 
+TEST(Cp1251, MalformedUtf8BecomesQuestionMarksNeverControlCharacters) {
+  const struct {
+    const char* utf8;
+    const char* cp1251;
+  } cases[] = {
+      {"a\xC0\x8A" "b", "a??b"},        // overlong line feed
+      {"\xC0\x8D", "??"},               // overlong carriage return
+      {"\xE0\x80\x8A", "???"},          // three-byte overlong line feed
+      {"\xF0\x80\x80\x8A", "????"},     // four-byte overlong line feed
+      {"\xC1\xBF", "??"},               // overlong DEL
+      {"\xED\xA0\x80", "???"},          // a surrogate
+      {"\xF4\x90\x80\x80", "????"},     // past U+10FFFF
+      {"\xF8\x88\x80\x80\x8A", "?????"},  // five-byte form
+      {"\xD0", "?"},                    // cut short
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cp1251);
+    EXPECT_EQ(Utf8ToCp1251(c.utf8), c.cp1251);
+    EXPECT_EQ(UpperCase(c.utf8).find_first_of("\r\n\x7F"), std::string::npos);
+  }
+}
+
 TEST(Cp1251, CaseFoldingKnowsCyrillic) {
   EXPECT_EQ(UpperCase("вкл; выкл; ёж abc"), "ВКЛ; ВЫКЛ; ЁЖ ABC");
   EXPECT_EQ(LowerCase("ПАРАМЕТР Ё"), "параметр ё");

@@ -89,6 +89,16 @@ TEST(IniDocument, SavesWindows1251AndReloadsTheSame) {
   std::filesystem::remove_all(dir);
 }
 
+TEST(IniDocument, AnOverlongLineBreakInUtf8TextAddsNoLineWhenWritten) {
+  IniDocument d;
+  d.LoadFromUtf8("[s]\nk=a\xC0\x8A[x]\xC0\x8Dj=1\n");
+  IniDocument e;
+  e.LoadFromBytes(d.ToBytes());
+  EXPECT_EQ(e.Sections(), std::vector<std::string>{"s"});
+  EXPECT_EQ(e.ReadSection("s"), std::vector<std::string>{"k"});
+  EXPECT_EQ(e.ToBytes(), d.ToBytes());
+}
+
 TEST(IniDocument, SaveIntoMissingFolderFailsWithReason) {
   IniDocument d = Load();
   std::string error;
