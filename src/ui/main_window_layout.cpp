@@ -127,6 +127,9 @@ void TVrlSysForm::BuildControlPanel() {
   HelpBtn = button(Command::HelpMenu);
   WindowBtn->setIcon(QIcon());  // a narrow arrow; the design gives it no hint
   WindowBtn->setToolTip(QString());
+  // No hint to show, but a screen reader still needs to say what it opens.
+  WindowBtn->setAccessibleName(
+      QString::fromStdString(AccessibleName(InfoOf(Command::WindowMenu))));
   WindowBtn->setArrowType(Qt::DownArrow);
   WindowBtn->setFixedSize(13, 34);
   for (QToolButton* popup : {WindowBtn, HelpBtn}) {

@@ -131,7 +131,7 @@ const std::vector<NamingRule>& NamingRules() {
 }
 
 // The window menu's arrow button has neither caption nor hint nor a titled
-// menu: nothing to name it after but what the window code gives it.
+// menu: the window code names it, and the walk checks that name by itself.
 const QSet<QString> kNamedByTheWindowCodeOnly = {"WindowBtn"};
 
 // Every interactive control under `window` whose name is empty, not one of
@@ -334,6 +334,7 @@ TEST_F(ConnectedWindowNames, EveryControlCarriesItsCaptionOrHint) {
                            {"SaveBtn", "Сохранить настройки в файле"},
                            {"GraphsStopBtn", "Остановить графики"},
                            {"HelpBtn", "Помошь"},
+                           {"WindowBtn", "Список окон"},
                        });
   for (QTabWidget* tabs : {window->PageControl1, window->PageControl2, window->SettingPageControl,
                            window->DiagPageControl})

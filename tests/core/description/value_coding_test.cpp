@@ -101,7 +101,7 @@ TEST(ValueText, KindNames) {
 class CodingTest : public ::testing::Test {
  protected:
   void Load(const std::string& body, char sep = '.') {
-    ctx.shell.state.decimalSeparator = sep;
+    ctx.shell.decimalSeparator = sep;
     ctx.file.scratch = std::make_unique<IniDocument>();
     ctx.file.open = true;
     LoadParamsFromDocument(ctx, test::Doc(std::string(test::kSettings) + body));
@@ -227,8 +227,8 @@ TEST_F(CodingTest, NothingIsReadWithoutAUnitOrFile) {
   a.Value = 1;
   a.PrevValue = 0;
   for (bool connected : {false, true}) {
-    ctx.desc.settings.connected = connected;
-    ctx.desc.settings.linkErrors = connected ? ctx.options.LOST_COUNT : 0;  // connected but lost
+    ctx.unit.connected = connected;
+    ctx.unit.linkErrors = connected ? ctx.options.LOST_COUNT : 0;  // connected but lost
     EXPECT_FALSE(ReadParamValue(ctx, a));
     EXPECT_EQ(a.Value, 1);
     EXPECT_EQ(a.PrevValue, 0);
@@ -264,15 +264,15 @@ TEST(CodingOverUnit, EveryArrayWordIsItsOwnRequest) {
   test::SimProcess sim;
   Context ctx;
   ASSERT_TRUE(test::OpenLink(ctx, sim, 300));
-  ctx.desc.settings.connected = true;
+  ctx.unit.connected = true;
   LoadParamsFromDocument(
       ctx, test::Doc(std::string(test::kSettings) +
                      "[Params]\nTBL=Таблица\n[TBL]\ntype=table\nitem_length=2\nitem_count=16\n"
                      "addr0=16\naddr0base=FLASH\n"));
   TParamItem& t = *ctx.desc.params.FindParam("TBL");
-  const uint64_t before = ctx.desc.settings.frames.ExchangeCount();
+  const uint64_t before = ctx.unit.frames.ExchangeCount();
   ASSERT_TRUE(ReadParamValue(ctx, t));
-  EXPECT_EQ(ctx.desc.settings.frames.ExchangeCount() - before, 32u);
+  EXPECT_EQ(ctx.unit.frames.ExchangeCount() - before, 32u);
   EXPECT_EQ(t.Data[0], 100);    // FLASH 16
   EXPECT_EQ(t.Data[1], 65535);  // FLASH $11
   EXPECT_EQ(t.Data[31], 0);     // never written
