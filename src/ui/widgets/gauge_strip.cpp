@@ -94,29 +94,29 @@ void TGaugeStrip::Build(const std::vector<TGaugeSpec>& gauges, int gaugeHeight) 
   setUpdatesEnabled(true);
 }
 
-void TGaugeStrip::MakeGauge(const TGaugeSpec& spec) {
-  const std::string& n = spec.name;
-  QLabel* text = NewLabel(content_, n + kGaugeTextSuffix, Q(spec.caption));
+void TGaugeStrip::MakeGauge(const TGaugeSpec& entry) {
+  const std::string& n = entry.name;
+  QLabel* text = NewLabel(content_, n + kGaugeTextSuffix, Q(entry.caption));
   SetPointSize(text, 10);
 
   auto* gauge = new TGauge(content_);
   gauge->setObjectName(Q(n + kGaugeSuffix));
-  gauge->setAccessibleName(Q(spec.caption));
+  gauge->setAccessibleName(Q(entry.caption));
   gauge->SetForeColor(QColor(0, 255, 0));
   gauge->SetShowText(false);
   // A list made by hand may give the ends the wrong way round; the build
   // must not stop halfway.
-  gauge->SetRange(std::min(spec.minimum, spec.maximum), std::max(spec.minimum, spec.maximum));
+  gauge->SetRange(std::min(entry.minimum, entry.maximum), std::max(entry.minimum, entry.maximum));
 
-  QLabel* label = NewLabel(content_, n + kGaugeLabelSuffix, Q(GaugeInitialText(spec.minimum, spec.unit, sep_)));
+  QLabel* label = NewLabel(content_, n + kGaugeLabelSuffix, Q(GaugeInitialText(entry.minimum, entry.unit, sep_)));
   label->setAlignment(Qt::AlignCenter);
   QFont bold = label->font();
   bold.setBold(true);
   label->setFont(bold);
 
-  QLabel* min = NewLabel(content_, n + kGaugeMinSuffix, Q(GaugeLimitText(spec.minimum, sep_)));
+  QLabel* min = NewLabel(content_, n + kGaugeMinSuffix, Q(GaugeLimitText(entry.minimum, sep_)));
   MakeNavyBold(min, 9);
-  QLabel* max = NewLabel(content_, n + kGaugeMaxSuffix, Q(GaugeLimitText(spec.maximum, sep_)));
+  QLabel* max = NewLabel(content_, n + kGaugeMaxSuffix, Q(GaugeLimitText(entry.maximum, sep_)));
   MakeNavyBold(max, 8);
   max->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
@@ -208,13 +208,13 @@ void TGaugeStrip::SetGaugeLabel(const std::string& name, const std::string& capt
 }
 
 bool TGaugeStrip::ShowValue(const std::string& name, double value) {
-  const TGaugeSpec* spec = nullptr;
+  const TGaugeSpec* entry = nullptr;
   for (const TGaugeSpec& g : gauges_)
-    if (g.name == name) spec = &g;
+    if (g.name == name) entry = &g;
   int32_t progress = 0, minimum = 0;
   std::string caption;
-  if (!spec || !GaugeProgress(name, progress, minimum) || !GaugeLabel(name, caption)) return false;
-  const TGaugeUpdate u = PlanGaugeUpdate(progress, minimum, caption, value, spec->unit, sep_);
+  if (!entry || !GaugeProgress(name, progress, minimum) || !GaugeLabel(name, caption)) return false;
+  const TGaugeUpdate u = PlanGaugeUpdate(progress, minimum, caption, value, entry->unit, sep_);
   if (u.progress) SetGaugeProgress(name, *u.progress);
   if (u.caption) SetGaugeLabel(name, *u.caption);
   return true;

@@ -78,7 +78,7 @@ class TGaugeStrip : public QScrollArea {
 
  private:
   void Clear();
-  void MakeGauge(const TGaugeSpec& spec);
+  void MakeGauge(const TGaugeSpec& entry);
   void PlaceRows();
   void Watch(QWidget* widget);
   int ClientWidth() const;
