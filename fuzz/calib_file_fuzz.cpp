@@ -16,7 +16,7 @@
 #include "calib/calib_transfer.h"
 #include "description/desc_container.h"
 #include "description/param_item.h"
-include "unit/param_loader.h"
+#include "unit/param_loader.h"
 #include "unit/value_io.h"
 #include "description/value_coding.h"
 #include "fuzz_support.h"

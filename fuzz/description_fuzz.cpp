@@ -16,7 +16,7 @@
 #include "app/context.h"
 #include "description/desc_container.h"
 #include "description/param_item.h"
-include "unit/param_loader.h"
+#include "unit/param_loader.h"
 #include "unit/value_io.h"
 #include "description/value_coding.h"
 #include "expr/expression_parser.h"

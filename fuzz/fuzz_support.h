@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/shell.h"
+#include "shell/user_prompt.h"
 
 namespace qdm::fuzz {
 

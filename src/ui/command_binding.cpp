@@ -68,22 +68,6 @@ QAction* CommandMenuItem(QMenu* menu, Command id) {
   return action;
 }
 
-void FillHelpMenu(QMenu& menu, const IniDocument& ini) {
-  menu.clear();
-  CommandMenuItem(&menu, Command::AddHelp);
-  menu.addSeparator()->setObjectName("HelpSep");
-  CommandMenuItem(&menu, Command::ProgramHelp)->setData(QString("VIRIve.hlp"));
-  int n = 0;
-  if (const std::vector<IniLine>* lines = ini.Lines("help")) {
-    for (const IniLine& line : *lines) {
-      if (!line.hasEquals) continue;
-      QAction* item = menu.addAction(QString::fromStdString(line.key));
-      item->setObjectName(QString("hlp_item%1").arg(++n));
-      item->setData(QString::fromStdString(line.value));
-    }
-  }
-}
-
 KeyPress KeyPressOf(const QKeyEvent& event) {
   const Qt::KeyboardModifiers m = event.modifiers();
   return KeyPress{KeyOf(event),

@@ -60,9 +60,6 @@ QToolButton* CommandButton(QWidget* parent, Command id, int icon);
 // A menu item for `id`: its object name and caption from the command.
 QAction* CommandMenuItem(QMenu* menu, Command id);
 
-// The help menu: "Добавить справку", the program's own help and one item per
-// line of the [help] section of `ini` (caption=file).
-void FillHelpMenu(QMenu& menu, const IniDocument& ini);
 
 // The key and modifiers of a key event as the key table names them.
 KeyPress KeyPressOf(const QKeyEvent& event);

@@ -1,5 +1,8 @@
 #include "ui/gui_prompt.h"
 
+#include <QInputDialog>
+#include <QLineEdit>
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -83,6 +86,16 @@ Answer GuiPrompt::Ask(const std::string& text, Buttons buttons, MessageKind kind
   return buttons == Buttons::YesNo ? Answer::No
          : buttons == Buttons::Ok  ? Answer::Ok
                                    : Answer::Cancel;
+}
+
+bool GuiPrompt::AskText(const std::string& caption, const std::string& label, std::string& text) {
+  bool ok = false;
+  const QString typed =
+      QInputDialog::getText(parent_, QString::fromStdString(caption), QString::fromStdString(label),
+                            QLineEdit::Normal, QString::fromStdString(text), &ok);
+  if (!ok) return false;
+  text = typed.toStdString();
+  return true;
 }
 
 bool GuiPrompt::PickName(const std::string& caption, const std::vector<std::string>& items,

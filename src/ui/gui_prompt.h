@@ -21,6 +21,7 @@ class GuiPrompt : public IPrompt {
   explicit GuiPrompt(QWidget* parent) : parent_(parent) {}
   void ShowMessage(const std::string& text, MessageKind kind) override;
   Answer Ask(const std::string& text, Buttons buttons, MessageKind kind) override;
+  bool AskText(const std::string& caption, const std::string& label, std::string& text) override;
   bool PickName(const std::string& caption, const std::vector<std::string>& items, bool allowNew,
                 std::string& chosen) override;
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -28,6 +29,9 @@
 #include "ui/editing/value_entry.h"
 #include "ui/widgets/grid_options.h"
 #include "ui/command_binding.h"
+#include "ui/dialogs/serv_data_form.h"
+#include "ui/editing/param_search_form.h"
+#include "ui/help_menu.h"
 #include "ui/gui_prompt.h"
 #include "ui/monitor/graphs_stop.h"
 #include "ui/gui_param_views.h"
@@ -43,9 +47,11 @@
 namespace qdm::ui {
 namespace {
 
-// The commands the window's keys run for now: the connection keys. The other
-// rows of the key table reach the focused control as before.
-constexpr Command kKeyedCommands[] = {Command::Connect, Command::Disconnect};
+// The commands the window's keys run for now: connecting, the parameter search
+// and the program's guide. The other rows of the key table reach the focused
+// control as before.
+constexpr Command kKeyedCommands[] = {Command::Connect, Command::Disconnect,
+                                      Command::ParamSearch, Command::ProgramHelp};
 
 }  // namespace
 
@@ -65,12 +71,15 @@ TVrlSysForm::TVrlSysForm(const StartUp& start, QWidget* parent)
   ctx_.shell.prompt = prompt_.get();
   ctx_.shell.keyboard = keyboard_.get();
   ctx_.shell.view = view_.get();
+  servDialog_ = std::make_unique<TServDataDialog>(this, *prompt_);
+  ctx_.serviceDialog = servDialog_.get();
   ctx_.program.dir = start_.programDir;
   ctx_.file.workDir = start_.workDir;
   ctx_.unit.port.Config().overridePath = start_.portOverride;
 
   ctx_.program.ini.LoadFromFile(ctx_.program.dir + "qdm_gph.ini", nullptr, kProgramIniLimit);
   ctx_.program.ini.SetFileName(ctx_.program.dir + "qdm_gph.ini");  // kept even when missing
+  help_ = std::make_unique<THelpMenu>(*HelpMenu, *this, ctx_.program, *prompt_);
   BuildHelpMenu();
 
   // The grid button state, the views the description is shown in, and the
@@ -147,6 +156,18 @@ void TVrlSysForm::Run(Command id, bool byKey) {
       break;
     case Command::GraphsStop:
       GraphsStopBtnClick(byKey);
+      break;
+    case Command::ParamSearch:
+      RunCommand([this] { RunParamSearch(this, ctx_, *prompt_); });
+      break;
+    case Command::ProgramHelp:
+      if (!help_->Open(kProgramHelpItemName))
+        prompt_->ShowMessage(std::string(kHelpNotOpened) + kProgramHelpFile, MessageKind::Error);
+      break;
+    case Command::AddHelp:
+      RunCommand([this] { help_->Add(); });
+      binding_->Invalidate();
+      ApplyCommandStates();
       break;
     case Command::ShowMainWindow:
       if (isMinimized()) showNormal();
@@ -359,6 +380,15 @@ void TVrlSysForm::SettingsBtnClick() {
 }
 
 bool TVrlSysForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == VersionText && event->type() == QEvent::MouseButtonDblClick) {
+    // The hidden gesture: a right double click with Ctrl, Shift and Alt held.
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    const Qt::KeyboardModifiers all = Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier;
+    if (mouse->button() == Qt::RightButton && (mouse->modifiers() & all) == all) {
+      RunCommand([this] { ServiceDataGesture(ctx_); });
+      return true;
+    }
+  }
   if (event->type() == QEvent::Resize && watched == SettingPageControl) PlaceLogoPanel();
   if (event->type() == QEvent::ChildAdded) binding_->Invalidate();  // a bar got a button
   return QMainWindow::eventFilter(watched, event);

@@ -43,6 +43,8 @@ class GuiKeyboard;
 class GuiPrompt;
 class GuiShellView;
 class TCommandBinding;
+class THelpMenu;
+class TServDataDialog;
 class TGraphsPanel;
 class TGuiParamViews;
 class TMeterGrid;
@@ -87,6 +89,7 @@ class TVrlSysForm : public QMainWindow, public IGaugeOwner {
   TMetersPanel& Meters() { return *meters_; }
   TGraphsPanel& Graphs() { return *graphs_; }
   TStatisticsPanel& Statistics() { return *statistics_; }
+  THelpMenu& Help() { return *help_; }
 
   // --- components ------------------------------------------------------------
   QWidget* ControlPanel;
@@ -179,6 +182,8 @@ class TVrlSysForm : public QMainWindow, public IGaugeOwner {
   TGraphsPanel* graphs_;
   TStatisticsPanel* statistics_;
   std::unique_ptr<TCommandBinding> binding_;
+  std::unique_ptr<THelpMenu> help_;
+  std::unique_ptr<TServDataDialog> servDialog_;
   bool shown_ = false;
   // Panel sizes wait here until the splitters have their real size (first show).
   int settingWidth_ = 415;

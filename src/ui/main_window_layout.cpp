@@ -14,6 +14,7 @@
 #include "ui/command_binding.h"
 #include "ui/logo_panel.h"
 #include "ui/main_window.h"
+#include "ui/help_menu.h"
 #include "ui/monitor/graphs_panel.h"
 #include "ui/monitor/meter_grid.h"
 #include "ui/monitor/meters_panel.h"
@@ -90,6 +91,7 @@ void TVrlSysForm::BuildControlPanel() {
   auto* Panel1 = Named(new QWidget(ControlPanel), "Panel1");
   Panel1->setFixedHeight(24);
   VersionText = PanelLabel(Panel1, "VersionText", Qt::AlignLeft);
+  VersionText->installEventFilter(this);  // the service data gesture
   VersionText->setFixedWidth(474);
   StateText = PanelLabel(Panel1, "StateText", Qt::AlignHCenter);
   auto* lamp = Named(new QFrame(Panel1), "ConnectIndicator");
@@ -214,7 +216,7 @@ QWidget* TVrlSysForm::BuildIndicatorPanel() {
 }
 
 void TVrlSysForm::BuildHelpMenu() {
-  FillHelpMenu(*HelpMenu, ctx_.program.ini);
+  help_->Build();
   binding_->Invalidate();
 }
 

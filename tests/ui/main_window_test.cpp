@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -21,6 +22,7 @@
 #include <memory>
 
 #include "unit/file_mode.h"
+#include "ui/help_menu.h"
 #include "shell/options.h"
 #include "ui/widgets/grid_options.h"
 #include "ui/settings_form.h"
@@ -151,12 +153,49 @@ TEST_F(MainWindow, HelpMenuHoldsTheProgramHelpAndTheAttachedFiles) {
   EXPECT_EQ(items[1]->objectName(), QString("HelpSep"));
   EXPECT_EQ(items[2]->objectName(), QString("hlp_item0"));
   EXPECT_EQ(items[2]->text(), QString::fromUtf8("Справка по программе"));
-  EXPECT_EQ(items[2]->data().toString(), QString("VIRIve.hlp"));
+  EXPECT_EQ(items[2]->data().toString(), QString("qdm-config-help.html"));
   EXPECT_EQ(items[3]->objectName(), QString("hlp_item1"));
   EXPECT_EQ(items[3]->text(), QString::fromUtf8("Схема"));
   EXPECT_EQ(items[3]->data().toString(), QString("/doc/scheme.pdf"));
   EXPECT_EQ(items[4]->objectName(), QString("hlp_item2"));
   EXPECT_EQ(w.HelpBtn->menu(), w.HelpMenu);
+}
+
+TEST_F(MainWindow, F1OpensTheUserGuideAndAnItemWithoutAFolderOpensFromTheProgramFolder) {
+  ASSERT_TRUE(WriteFileAtomic(tmp_.File("qdm_gph.ini"),
+                              Utf8ToCp1251("[help]\nNotes=notes.txt\nСхема=/doc/scheme.pdf\n")));
+  auto w = Show();
+  std::vector<std::string> opened;
+  w->Help().openFile = [&](const std::string& path) {
+    opened.push_back(path);
+    return true;
+  };
+  w->activateWindow();
+  QTest::keyClick(w.get(), Qt::Key_F1);
+  w->HelpMenu->findChild<QAction*>("hlp_item1")->trigger();
+  w->HelpMenu->findChild<QAction*>("hlp_item2")->trigger();
+  EXPECT_EQ(opened, (std::vector<std::string>{tmp_.File("qdm-config-help.html"),
+                                              tmp_.File("notes.txt"), "/doc/scheme.pdf"}));
+}
+
+TEST_F(MainWindow, AHelpItemAddedUnderAnExistingNameReplacesItsTarget) {
+  ASSERT_TRUE(WriteFileAtomic(tmp_.File("qdm_gph.ini"),
+                              Utf8ToCp1251("[help]\nСхема=/doc/old.pdf\n")));
+  TVrlSysForm w(Start());
+  w.Help().chooseFile = [](const std::string&) { return std::string("/doc/new.pdf"); };
+  OnModal<QInputDialog>([](QInputDialog* d) {
+    d->setTextValue(QString::fromUtf8("схема"));
+    d->accept();
+  });
+  OnModal<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
+  w.HelpMenu->findChild<QAction*>("AddHelp")->trigger();
+  const QList<QAction*> items = w.HelpMenu->actions();
+  ASSERT_EQ(items.size(), 4);
+  EXPECT_EQ(items[3]->text(), QString::fromUtf8("Схема"));
+  EXPECT_EQ(items[3]->data().toString(), QString("/doc/new.pdf"));
+  IniDocument stored;
+  stored.LoadFromFile(tmp_.File("qdm_gph.ini"));
+  EXPECT_EQ(stored.ReadString("help", "Схема", ""), "/doc/new.pdf");
 }
 
 TEST_F(MainWindow, FirstRunUsesTheDefaultsAndFitsTheScreen) {

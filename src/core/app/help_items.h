@@ -32,6 +32,7 @@ inline constexpr const char* kAttachHelpPrompt = "Укажите названи�
 inline constexpr const char* kAttachHelpFilter =
     "Файлы справки (*.hlp *.cnt);;HTML-файлы (*.html *.htm);;Текстовые файлы (*.txt);;"
     "Графические файлы (*.gif *.jpg *.jpeg *.bmp *.png *.svg);;Все файлы (*)";
+inline constexpr const char* kHelpNotOpened = "Не удалось открыть файл справки ";
 inline constexpr const char* kHelpNameEmpty = "Укажите непустое название";
 inline constexpr const char* kHelpNameExists = "Уже есть справка с таким названием! Заменить?";
 
