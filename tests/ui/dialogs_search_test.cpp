@@ -124,7 +124,8 @@ TEST_F(ParamSearch, OneLineIsTakenWithoutSelectionAndItsRowComesToTheFront) {
   // (The offscreen platform does not give the window back its activation
   // when the dialog closes; a desktop does.)
   window.activateWindow();
-  EXPECT_TRUE(WaitFor([&] { return grid->hasFocus(); }));
+  auto* focused = grid;  // a lambda may not capture a structured binding (clang 14)
+  EXPECT_TRUE(WaitFor([&] { return focused->hasFocus(); }));
 }
 
 TEST_F(ParamSearch, ASelectedLineOfSeveralIsTaken) {
