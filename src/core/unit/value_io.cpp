@@ -81,6 +81,9 @@ bool WriteCopy(UnitSession& ctx, TParamItem& item, const TAddrItem& copy) {
     p.SetCurrentIndex(copy.WriteExpr);
     const double r = RoundHalfEven(p.Value());
     if (!std::isfinite(r)) return false;
+    // A word holds -32768..65535 (signed or unsigned); anything else would
+    // reach the unit cut to its low 16 bits, a value nobody typed.
+    if (r < kWordMin || r > kWordMax) throw EError(kWordOutOfRange);
     words[k] = LowWord(r);
   }
   for (size_t k = 0; k < n; ++k)

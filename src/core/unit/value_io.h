@@ -16,10 +16,16 @@
 namespace qdm {
 
 class UnitSession;
+
+inline constexpr double kWordMin = -32768;
+inline constexpr double kWordMax = 65535;
+inline constexpr const char* kWordOutOfRange =
+    "Значение не помещается в слово памяти блока (от -32768 до 65535)";
 class TParamItem;
 struct TAddrItem;
 
-// One copy, all of Data; see the header comment.
+// One copy, all of Data; see the header comment. A write throws EError
+// kWordOutOfRange before sending anything when a converted word does not fit.
 bool ReadCopy(UnitSession& ctx, TParamItem& item, const TAddrItem& copy);
 bool WriteCopy(UnitSession& ctx, TParamItem& item, const TAddrItem& copy);
 

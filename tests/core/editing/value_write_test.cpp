@@ -121,6 +121,19 @@ TEST_F(ValueWriteTest, RefusalsCarryTheirMessages) {
   EXPECT_TRUE(Writes().empty()) << "an unknown op-code is sent but never answered, nothing else";
 }
 
+TEST_F(ValueWriteTest, AValueBeyondAWordIsRefusedAndNothingIsWritten) {
+  // MODE has labels but no limits: only the word itself bounds it.
+  for (const char* input : {"70000", "65536", "-32769"}) {
+    SCOPED_TRACE(input);
+    EXPECT_EQ(ErrorOf([&] { SetValue(ctx, Item("MODE"), input); }), kWordOutOfRange);
+  }
+  EXPECT_TRUE(Writes().empty());
+  EXPECT_EQ(ErrorOf([&] { SetValue(ctx, Item("MODE"), "65535"); }), "");
+  EXPECT_EQ(ErrorOf([&] { SetValue(ctx, Item("MODE"), "-32768"); }), "");
+  EXPECT_EQ(Writes(), (std::vector<std::string>{"W op=2 addr=18 data=65535 -> ok",
+                                                "W op=2 addr=18 data=32768 -> ok"}));
+}
+
 TEST_F(ValueWriteTest, ARefusedValueIsRefusedAgainNotTakenAsUnchanged) {
   TParamItem& upper = Item("UPPER");
   const std::string message = "Некорректное значение!\r\nДопустимое значение не более 5";
