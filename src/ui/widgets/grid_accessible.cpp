@@ -17,10 +17,10 @@ struct Place {
   int col;
 };
 
-// A heading: a column's heading, a row's header (its caption) or the corner.
-class GridHeading : public QAccessibleInterface {
+// What a heading and a cell share: a leaf of the grid at one place.
+class GridLeaf : public QAccessibleInterface {
  public:
-  GridHeading(TStringGrid* grid, Place place) : grid_(grid), place_(place) {}
+  GridLeaf(TStringGrid* grid, Place place) : grid_(grid), place_(place) {}
 
   bool isValid() const override {
     return grid_ && place_.row < grid_->rowCount() && place_.col < grid_->columnCount();
@@ -35,6 +35,17 @@ class GridHeading : public QAccessibleInterface {
   int indexOfChild(const QAccessibleInterface*) const override { return -1; }
   QAccessibleInterface* childAt(int, int) const override { return nullptr; }
   void setText(QAccessible::Text, const QString&) override {}
+  Place Where() const { return place_; }
+
+ protected:
+  QPointer<TStringGrid> grid_;
+  Place place_;
+};
+
+// A heading: a column's heading, a row's header (its caption) or the corner.
+class GridHeading : public GridLeaf {
+ public:
+  using GridLeaf::GridLeaf;
 
   QAccessible::Role role() const override {
     if (place_.row >= 0) return QAccessible::RowHeader;
@@ -59,31 +70,12 @@ class GridHeading : public QAccessibleInterface {
     s.invisible = !grid_ || !grid_->isVisible() || place_.row >= 0 || place_.col < 0;
     return s;
   }
-  Place Where() const { return place_; }
-
- private:
-  QPointer<TStringGrid> grid_;
-  Place place_;
 };
 
 // A cell of a data row.
-class GridCell : public QAccessibleInterface, public QAccessibleTableCellInterface {
+class GridCell : public GridLeaf, public QAccessibleTableCellInterface {
  public:
-  GridCell(TStringGrid* grid, Place place) : grid_(grid), place_(place) {}
-
-  bool isValid() const override {
-    return grid_ && place_.row < grid_->rowCount() && place_.col < grid_->columnCount();
-  }
-  QObject* object() const override { return nullptr; }
-  QWindow* window() const override { return grid_ ? grid_->window()->windowHandle() : nullptr; }
-  QAccessibleInterface* parent() const override {
-    return QAccessible::queryAccessibleInterface(grid_);
-  }
-  QAccessibleInterface* child(int) const override { return nullptr; }
-  int childCount() const override { return 0; }
-  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-  void setText(QAccessible::Text, const QString&) override {}
+  using GridLeaf::GridLeaf;
   QAccessible::Role role() const override { return QAccessible::Cell; }
 
   QString text(QAccessible::Text t) const override {
@@ -130,9 +122,6 @@ class GridCell : public QAccessibleInterface, public QAccessibleTableCellInterfa
 
  private:
   QModelIndex Index() const { return grid_->model()->index(place_.row, place_.col); }
-
-  QPointer<TStringGrid> grid_;
-  Place place_;
 };
 
 class GridTable : public QAccessibleWidget, public QAccessibleTableInterface {
