@@ -221,4 +221,32 @@ inline ::testing::AssertionResult StartLinkedUnit(Context& ctx, std::unique_ptr<
   return ::testing::AssertionSuccess();
 }
 
+// A Context ready to connect to the simulator through a description packed
+// into a temporary program folder: recording stand-ins, grid views, 200 ms per
+// answer. StartSimulator packs `description` as "test.bin", starts kModel
+// (with further `simArgs`) and points the port at it.
+struct ConnectingSession {
+  ConnectingSession() {
+    ctx.program.dir = dir.Path();
+    ctx.file.workDir = dir.Path();
+    ctx.views = &views;
+    ctx.options.WAIT_COM_ANSWER = 200;
+  }
+  ::testing::AssertionResult StartSimulator(const std::string& description = kDescription,
+                                            std::vector<std::string> simArgs = {}) {
+    dir.Write("test.bin", PackDescription(description));
+    sim = std::make_unique<SimProcess>(
+        SimProcess::Setup{.modelText = kModel, .args = std::move(simArgs)});
+    if (!sim->Running()) return ::testing::AssertionFailure() << sim->Error();
+    ctx.unit.port.Config().overridePath = sim->Device();
+    return ::testing::AssertionSuccess();
+  }
+
+  TempDir dir;
+  std::unique_ptr<SimProcess> sim;
+  Context ctx;
+  Recorders rec{ctx};
+  GridViews views;
+};
+
 }  // namespace qdm::test

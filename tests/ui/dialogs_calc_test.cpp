@@ -21,15 +21,10 @@
 namespace qdm::ui {
 namespace {
 
+using test::Lines;
 using test::OnModal;
 using test::TypeText;
 using test::WaitFor;
-
-QStringList Lines(const QListWidget* box) {
-  QStringList lines;
-  for (int i = 0; i < box->count(); ++i) lines << box->item(i)->text();
-  return lines;
-}
 
 size_t CalculatedCount(const Context& ctx) {
   size_t n = 0;

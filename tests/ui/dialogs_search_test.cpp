@@ -16,15 +16,10 @@
 namespace qdm::ui {
 namespace {
 
+using test::Lines;
 using test::OnModal;
 using test::TypeText;
 using test::WaitFor;
-
-QStringList Lines(const QListWidget* box) {
-  QStringList lines;
-  for (int i = 0; i < box->count(); ++i) lines << box->item(i)->text();
-  return lines;
-}
 
 class ParamSearch : public test::ConnectedViews {
  protected:

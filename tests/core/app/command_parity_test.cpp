@@ -50,29 +50,13 @@ void ExpectSameButtons(const Context& ctx, const char* when) {
   EXPECT_EQ(c[Command::ShowDiagnosticsTab].visible, s.diagnosticsVisible);
 }
 
-struct CommandParity : ::testing::Test {
-  test::TempDir dir;
-  std::unique_ptr<test::SimProcess> sim;
-  Context ctx;
-  test::Recorders rec{ctx};
-  test::GridViews views;
-
+struct CommandParity : ::testing::Test, test::ConnectingSession {
   void SetUp() override {
-    ctx.program.dir = dir.Path();
-    ctx.file.workDir = dir.Path();
-    ctx.views = &views;
-    ctx.options.WAIT_COM_ANSWER = 200;
     // As the main window starts.
     ctx.shell.state.diagnosticsVisible = false;
     SetFileOpen(ctx, false);
     Connect(ctx, false);
     UpdateButtons(ctx);
-  }
-  void StartSimulator(const std::string& description) {
-    dir.Write("test.bin", test::PackDescription(description));
-    sim = std::make_unique<test::SimProcess>(test::SimProcess::Setup{.modelText = test::kModel});
-    ASSERT_TRUE(sim->Running()) << sim->Error();
-    ctx.unit.port.Config().overridePath = sim->Device();
   }
 };
 
@@ -84,7 +68,7 @@ TEST_F(CommandParity, TheRuleGivesTheButtonsOfEveryLinkAndFileState) {
                     : std::string(test::kDescription);
     ExpectSameButtons(ctx, "at start");
 
-    StartSimulator(description);
+    ASSERT_TRUE(StartSimulator(description));
     Connect(ctx, true);
     ASSERT_TRUE(ctx.unit.connected);
     EXPECT_EQ(ctx.shell.state.diagnosticsVisible, diagnostics);

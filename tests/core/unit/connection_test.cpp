@@ -19,26 +19,10 @@ std::string WithSettings(std::string description, const std::string& from, const
   return ReplaceAll(description, from, to);
 }
 
-struct ConnectTest : ::testing::Test {
-  test::TempDir dir;
-  std::unique_ptr<test::SimProcess> sim;
-  Context ctx;
-  test::Recorders rec{ctx};
-  test::GridViews views;
-
-  void SetUp() override {
-    ctx.program.dir = dir.Path();
-    ctx.file.workDir = dir.Path();
-    ctx.views = &views;
-    ctx.options.WAIT_COM_ANSWER = 200;
-  }
+struct ConnectTest : ::testing::Test, test::ConnectingSession {
   void Start(std::vector<std::string> simArgs = {},
              const std::string& description = test::kDescription) {
-    dir.Write("test.bin", test::PackDescription(description));
-    sim = std::make_unique<test::SimProcess>(
-        test::SimProcess::Setup{.modelText = test::kModel, .args = std::move(simArgs)});
-    ASSERT_TRUE(sim->Running()) << sim->Error();
-    ctx.unit.port.Config().overridePath = sim->Device();
+    ASSERT_TRUE(StartSimulator(description, std::move(simArgs)));
   }
   size_t Exchanges() const { return sim->LogLines().size(); }
   std::vector<std::string> SearchTexts() const {
