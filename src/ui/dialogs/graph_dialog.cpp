@@ -16,6 +16,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "ui/dialogs/calc_edit_dialog.h"
+#include "ui/dialogs/calc_expr_form.h"
+#include "unit/unit_session.h"
+
 namespace qdm::ui {
 namespace {
 
@@ -96,8 +100,21 @@ uint32_t FromQColor(const QColor& color) {
 
 TGraphDialog::TGraphDialog(QWidget* parent, ParamList& params, TParamChoiceTarget target,
                            TGraphDialogSetup setup)
-    : QDialog(parent), choice_(params, setup.kinds, setup.defaultColor, std::move(target)) {
+    : QDialog(parent),
+      choice_(params, setup.kinds, setup.defaultColor, std::move(target)),
+      session_(setup.session),
+      prompt_(setup.prompt) {
   setObjectName("GraphDialog");
+  if (session_ && prompt_) {
+    editor_ = [this](QWidget* parent, std::string& text) {
+      ExprEditorSetup expr;
+      expr.parser = session_->desc.parser.get();
+      expr.decimalSeparator = session_->shell.decimalSeparator;
+      expr.params = &session_->desc.params;
+      expr.prompt = prompt_;
+      return TCalcExprForm::EditExpression(parent, expr, text);
+    };
+  }
   setWindowTitle(setup.caption);
 
   IndBox = new QListWidget;
@@ -185,6 +202,7 @@ TGraphDialog::TGraphDialog(QWidget* parent, ParamList& params, TParamChoiceTarge
     FillLines();
   });
   connect(CalcBtn, &QPushButton::clicked, this, [this] {
+    if (session_ && prompt_) TCalcEditDialog::EditCalculated(this, session_, *prompt_);
     emit CalculationsRequested();
     ReloadParams();
   });

@@ -8,10 +8,11 @@
 // check list IndBox shows the lines; selecting a line gives its entry on the
 // target, whose main colour, condition colour and condition are edited in the
 // group " Опции линии " and stored at once. The button beside the condition
-// opens the condition in the expression editor (EditCondition below, to be
-// replaced by the program's expression editor). "Расчеты" (shown only where
-// the setup asks for it) emits CalculationsRequested and rebuilds the list
-// when the handler returns, since calculated parameters may have come or gone.
+// opens the condition in the expression editor TCalcExprForm when the setup
+// names the program's session, else in a plain text entry. "Расчеты" (shown
+// only where the setup asks for it) opens "Счетные величины" (TCalcEditDialog)
+// on that session, emits CalculationsRequested and rebuilds the list when both
+// return, since calculated parameters may have come or gone.
 // OK confirms; Cancel, Esc and the window's close button cancel.
 #pragma once
 
@@ -34,7 +35,9 @@ class QPushButton;
 class QToolButton;
 
 namespace qdm {
+class IPrompt;
 class ParamList;
+class UnitSession;
 }
 
 namespace qdm::ui {
@@ -53,6 +56,11 @@ struct TGraphDialogSetup {
   std::vector<uint8_t> kinds = LiveKinds();
   bool showTogether = false;  // "Отобразить вместе" shown, unchecked (new charts)
   bool calculations = false;  // "Расчеты" shown and enabled (the meters grid)
+  // The program's session and prompt: "Расчеты" edits its calculated
+  // parameters, the condition button opens the expression editor on its
+  // evaluator. Without them neither dialog is opened.
+  UnitSession* session = nullptr;
+  IPrompt* prompt = nullptr;
 };
 
 class TGraphDialog : public QDialog {
@@ -69,7 +77,7 @@ class TGraphDialog : public QDialog {
   bool ShowTogetherChecked() const;
 
   // The condition editor behind ExprBtn: edits `text` in place, false when
-  // cancelled. EditCondition is the default.
+  // cancelled. The expression editor with a session, else EditCondition.
   using ConditionEditor = std::function<bool(QWidget* parent, std::string& text)>;
   void SetConditionEditor(ConditionEditor editor) { editor_ = std::move(editor); }
   // A plain text entry until the expression editor takes its place.
@@ -109,6 +117,8 @@ class TGraphDialog : public QDialog {
 
   TParamChoice choice_;
   ConditionEditor editor_ = &TGraphDialog::EditCondition;
+  UnitSession* session_ = nullptr;
+  IPrompt* prompt_ = nullptr;
   bool filling_ = false;
   bool finished_ = false;
 };

@@ -193,6 +193,7 @@ void TSettingGrid::RowAction(int row, bool down) {
       break;
     case '3':
       shared_.Entry().OpenArray(*item);
+      ResetRow(row);
       break;
     default:
       break;

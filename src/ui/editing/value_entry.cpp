@@ -1,7 +1,10 @@
 #include "ui/editing/value_entry.h"
 
+#include <QApplication>
+
 #include "app/context.h"
 #include "editing/value_write.h"
+#include "ui/editing/array_dialog.h"
 #include "util/errors.h"
 
 namespace qdm::ui {
@@ -20,6 +23,10 @@ void TValueEntry::Step(TParamItem& item, bool down) {
   double step = StepOf(ctx_, item);
   if (down) step = -step;
   SetValue(ctx_, item, item.Value + step);
+}
+
+void TValueEntry::OpenArray(TParamItem& item) {
+  TArrayDialog::EditArray(QApplication::activeWindow(), ctx_, item);
 }
 
 void TValueEntry::Report(std::exception_ptr error) {

@@ -33,6 +33,8 @@ class TValueEntry : public IValueEntry {
   void Commit(TParamItem& item, const std::string& text) override;
   // Value plus or minus the parameter's step (1 when it has none), as a number.
   void Step(TParamItem& item, bool down) override;
+  // The array editor TArrayDialog over the active window.
+  void OpenArray(TParamItem& item) override;
   void Report(std::exception_ptr error) override;
 
  private:
