@@ -29,6 +29,7 @@
 #include "ui/editing/value_entry.h"
 #include "ui/widgets/grid_options.h"
 #include "ui/command_binding.h"
+#include "ui/editing/calib_file_actions.h"
 #include "ui/dialogs/serv_data_form.h"
 #include "ui/editing/param_search_form.h"
 #include "ui/help_menu.h"
@@ -50,8 +51,9 @@ namespace {
 // The commands the window's keys run for now: connecting, the parameter search
 // and the program's guide. The other rows of the key table reach the focused
 // control as before.
-constexpr Command kKeyedCommands[] = {Command::Connect, Command::Disconnect,
-                                      Command::ParamSearch, Command::ProgramHelp};
+constexpr Command kKeyedCommands[] = {Command::Connect,     Command::Disconnect,
+                                      Command::ParamSearch, Command::ProgramHelp,
+                                      Command::LoadSettings, Command::SaveSettings};
 
 }  // namespace
 
@@ -73,6 +75,8 @@ TVrlSysForm::TVrlSysForm(const StartUp& start, QWidget* parent)
   ctx_.shell.view = view_.get();
   servDialog_ = std::make_unique<TServDataDialog>(this, *prompt_);
   ctx_.serviceDialog = servDialog_.get();
+  fileChoice_ = std::make_unique<TQtFileChoice>(this);
+  calibFiles_ = std::make_unique<TCalibFileActions>(ctx_, *fileChoice_);
   ctx_.program.dir = start_.programDir;
   ctx_.file.workDir = start_.workDir;
   ctx_.unit.port.Config().overridePath = start_.portOverride;
@@ -147,6 +151,12 @@ void TVrlSysForm::Run(Command id, bool byKey) {
       break;
     case Command::CloseFile:
       CloseBtnClick();
+      break;
+    case Command::LoadSettings:
+      RunCommand([this] { calibFiles_->LoadBtnClick(); });
+      break;
+    case Command::SaveSettings:
+      RunCommand([this] { calibFiles_->SaveBtnClick(); });
       break;
     case Command::ReRead:
       ReReadBtnClick();
@@ -360,9 +370,7 @@ void TVrlSysForm::RebuildGauges() {
 }
 
 void TVrlSysForm::CloseBtnClick() {
-  if (!ctx_.file.open) return;
-  SetFileOpen(ctx_, false);
-  RunCommand([this] { ClearParams(ctx_, true); });
+  RunCommand([this] { calibFiles_->CloseBtnClick(); });
 }
 
 void TVrlSysForm::SettingsBtnClick() {

@@ -40,6 +40,8 @@ class QToolButton;
 namespace qdm::ui {
 
 class GuiKeyboard;
+class ICalibFileChoice;
+class TCalibFileActions;
 class GuiPrompt;
 class GuiShellView;
 class TCommandBinding;
@@ -90,6 +92,8 @@ class TVrlSysForm : public QMainWindow, public IGaugeOwner {
   TGraphsPanel& Graphs() { return *graphs_; }
   TStatisticsPanel& Statistics() { return *statistics_; }
   THelpMenu& Help() { return *help_; }
+  // SaveBtn, LoadBtn and CloseBtn; tests give it their own file dialogs.
+  TCalibFileActions& CalibFiles() { return *calibFiles_; }
 
   // --- components ------------------------------------------------------------
   QWidget* ControlPanel;
@@ -184,6 +188,8 @@ class TVrlSysForm : public QMainWindow, public IGaugeOwner {
   std::unique_ptr<TCommandBinding> binding_;
   std::unique_ptr<THelpMenu> help_;
   std::unique_ptr<TServDataDialog> servDialog_;
+  std::unique_ptr<ICalibFileChoice> fileChoice_;
+  std::unique_ptr<TCalibFileActions> calibFiles_;
   bool shown_ = false;
   // Panel sizes wait here until the splitters have their real size (first show).
   int settingWidth_ = 415;
