@@ -1,7 +1,8 @@
 // The dialogs of calculated parameters on the demo unit's parameter list:
 // "Счетные величины" (adding, changing, deleting, and every refusal) and the
 // expression editor (templates, keypad, wrapping a selection, inserting a
-// parameter, the syntax check).
+// parameter, the syntax check); both reached from the parameter choice
+// dialog of the live displays.
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 #include "monitor/calculated_params.h"
 #include "ui/dialogs/calc_edit_dialog.h"
 #include "ui/dialogs/calc_expr_form.h"
+#include "ui/dialogs/graph_dialog.h"
 #include "ui/editing/param_search_form.h"
 #include "unit/value_io.h"
 
@@ -177,6 +179,47 @@ TEST_F(CalcDialogs, TheExpressionButtonOpensTheEditorAndTakesItsText) {
   });
   d->sbExprForm->click();
   EXPECT_EQ(d->ExprEdit->text(), "RPM*2");
+}
+
+// The meters set of the parameter choice dialog, given the program's session:
+// "Расчеты" opens "Счетные величины", whose new parameter is listed at once,
+// and the condition button opens the expression editor.
+TEST_F(CalcDialogs, TheChoiceDialogOpensTheCalculatedParametersAndTheConditionEditor) {
+  TParamChoiceTarget meters{
+      [](const TParamDispItem& d) { return d.Where == DisplayKind::MeterGrid; },
+      [](TParamItem& p) -> TParamDispItem& { return p.AddDisplay(nullptr, DisplayKind::MeterGrid, -1); },
+      {}};
+  TGraphDialogSetup setup;
+  setup.calculations = true;
+  setup.session = &ctx;
+  setup.prompt = &prompt;
+  TGraphDialog choice(&window, ctx.desc.params, meters, setup);
+  choice.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&choice));
+  const int before = choice.IndBox->count();
+  bool requested = false;
+  QObject::connect(&choice, &TGraphDialog::CalculationsRequested, [&] { requested = true; });
+  OnModal<TCalcEditDialog>([](TCalcEditDialog* d) {
+    Fill(*d, "RPS", "Обороты в секунду", "RPM/60");
+    d->sbAdd->click();
+    d->CloseBtn->click();
+  });
+  choice.CalcBtn->click();
+  EXPECT_TRUE(requested);
+  EXPECT_EQ(choice.IndBox->count(), before + 1);
+  EXPECT_TRUE(choice.IndBox->findItems(QString::fromUtf8("Обороты в секунду"), Qt::MatchContains)
+                  .size() == 1);
+
+  choice.IndBox->setCurrentRow(0);
+  ASSERT_TRUE(choice.ExprBtn->isEnabled());
+  OnModal<TCalcExprForm>([](TCalcExprForm* form) {
+    form->ExprEdit->setText("RPM>1000");
+    form->OkBtn->click();
+  });
+  choice.ExprBtn->click();
+  EXPECT_EQ(choice.Condition->text(), "RPM>1000");
+  EXPECT_TRUE(prompt.errors.empty()) << (prompt.errors.empty() ? "" : prompt.errors[0]);
+  choice.reject();
 }
 
 TEST_F(CalcDialogs, WrappingASelectionInMax) {

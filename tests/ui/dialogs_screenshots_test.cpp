@@ -1,4 +1,5 @@
-// Pictures of the search, the expression editor and the service data dialog
+// Pictures of the search, the expression editor, the service data dialog and
+// the array editor
 // for docs/gui.md, taken with QWidget::grab on the offscreen platform. Taken
 // only when QDM_SCREENSHOT_DIR names a folder (the command is in docs/gui.md).
 #include <QComboBox>
@@ -7,11 +8,13 @@
 #include <QListWidget>
 #include <QSpinBox>
 #include <QTest>
+#include <QToolButton>
 
 #include "dialogs_test_support.h"
 #include "editing_sim_fixture.h"
 #include "ui/dialogs/calc_expr_form.h"
 #include "ui/dialogs/serv_data_form.h"
+#include "ui/editing/array_dialog.h"
 #include "ui/editing/param_search_form.h"
 
 namespace qdm::ui {
@@ -69,6 +72,17 @@ TEST_F(DialogPictures, ServiceData) {
   TServDataForm form(&window, prompt, [](ServiceFields&) {});
   form.Fill(f);
   Save(form, "service-data.png");
+}
+
+TEST_F(DialogPictures, ArrayEditor) {
+  ctx.options.PARAM_ARRAY_AUTOSAVE = 0;
+  TArrayDialog dialog(&window, ctx, *ctx.desc.params.FindParam("FUEL_CURVE"));
+  dialog.Edit()->Click(5, false);
+  dialog.Edit()->Click(6, true);
+  dialog.IncEdit->setText("2");
+  dialog.incYBtn->click();
+  dialog.IncEdit->setText("0,5");
+  Save(dialog, "array-editor.png");
 }
 
 }  // namespace
