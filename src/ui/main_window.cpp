@@ -200,6 +200,9 @@ void TVrlSysForm::RunCommand(const std::function<void()>& command) {
 }
 
 void TVrlSysForm::ConnBtnClick() {
+  bool fileReleased = false;  // connecting closes an open file
+  RunCommand([this, &fileReleased] { fileReleased = calibFiles_->ReleaseEditedFile(); });
+  if (!fileReleased) return;
   RunCommand([this] { Connect(ctx_, true); });
   if (ctx_.unit.connected) PageControl2->setCurrentIndex(0);
 }

@@ -134,7 +134,7 @@ TEST_F(CalibFilesWindow, AFileOpenedWithoutAUnitIsEditedInTheGridAndSavedAsExpec
   EXPECT_TRUE(unit.sim->LogLines().empty()) << "the unit was never asked";
 }
 
-TEST_F(CalibFilesWindow, ClosingAnEditedFileAsksAndCancelKeepsIt) {
+TEST_F(CalibFilesWindow, ClosingOrConnectingOverAnEditedFileAsksAndCancelKeepsIt) {
   Open();
   files.paths = {unit.dir.Write("in.qdm", EncodeQdm(17, 29, 17, DemoImage()))};
   LoadBtn()->click();
@@ -152,10 +152,16 @@ TEST_F(CalibFilesWindow, ClosingAnEditedFileAsksAndCancelKeepsIt) {
   EXPECT_TRUE(Ctx().file.open);
   EXPECT_EQ(files.asked.back().title, kSaveDialogTitle);
 
+  // Connecting would close the file too.
+  prompt.answers = {Answer::Cancel};
+  window->ConnBtn->click();
+  EXPECT_TRUE(Ctx().file.open);
+  EXPECT_FALSE(Ctx().unit.connected);
+
   prompt.answers = {Answer::No};
   window->CloseBtn->click();
   EXPECT_FALSE(Ctx().file.open);
-  EXPECT_EQ(prompt.questions.size(), 3u);
+  EXPECT_EQ(prompt.questions.size(), 4u);
 }
 
 TEST_F(CalibFilesWindow, KeysSaveAndLoadAndCtrlOffersTheBareFormatWithAUnit) {

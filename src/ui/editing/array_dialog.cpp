@@ -88,7 +88,7 @@ void TArrayDialog::BuildLayout() {
   Graph->setObjectName("Graph");
   Graph->SetEditMode(TEditMode::Move);
   Graph->setCursor(Qt::CrossCursor);
-  Graph->HintPanel()->hide();
+  Graph->SetHintVisible(false);
 
   auto* bar = new QHBoxLayout;
   bar->setSpacing(2);

@@ -11,7 +11,8 @@
 // File mode: loading a ".qdm" file without a unit opens it; the settings pages
 // then read and write the scratch image. The window caption names the open
 // file. The image as loaded (or as last saved) is kept, so that closing the
-// file, or loading another over it, asks first when it was edited since:
+// file, loading another over it or connecting asks first when it was edited
+// since:
 // "Файл калибровок изменен!\r\nСохранить изменения?" (Yes saves through the
 // save dialog, No drops the edits, Cancel keeps the file open).
 #pragma once
@@ -75,10 +76,11 @@ class TCalibFileActions {
 
   // The open file's image differs from what was loaded or last saved.
   bool FileEdited() const;
+  // Before anything that leaves file mode (closing, loading, connecting):
+  // asks about an edited open file; false when the user keeps it open.
+  bool ReleaseEditedFile();
 
  private:
-  // Asks about an edited open file: false when the user keeps it open.
-  bool ReleaseEditedFile();
   // Saves with the dialog; false when the dialog was cancelled.
   bool SaveWithDialog();
   void RememberImage();
