@@ -17,7 +17,6 @@ namespace qdm::ui {
 namespace {
 
 using test::OnModal;
-using test::WaitFor;
 
 const std::vector<double> kFuel = {0, 5, 12, 22, 35, 52, 73, 100};
 
