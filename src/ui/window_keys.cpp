@@ -55,10 +55,10 @@ bool TKeyPreview::eventFilter(QObject* watched, QEvent* event) {
   if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride) return false;
   auto* widget = qobject_cast<QWidget*>(watched);
   if (widget == nullptr || widget->window() != &window_) return false;
-  // A key travels up from the focused control to its parents: look it up once,
-  // where it starts.
-  QWidget* focus = window_.focusWidget();
-  if (widget != (focus != nullptr ? focus : &window_)) return false;
+  // A key travels up from the focused control to its parents: look it up where
+  // it starts (and on the window itself, which a key may be sent to directly;
+  // a key the focused control was let to have is no table key there either).
+  if (widget != window_.focusWidget() && widget != &window_) return false;
 
   auto* key = static_cast<QKeyEvent*>(event);
   const KeyOutcome out = LookUpKey(KeyPressOf(*key), hooks_.context(), hooks_.states());
