@@ -4,7 +4,10 @@
 // name and recalled, and the set dialog's list is edited. Ticks are run by the
 // test (the polling timer's interval is an hour), and the state expression
 // reads a variable the test sets before each tick.
+#include <QGuiApplication>
 #include <QListWidget>
+#include <QScreen>
+#include <QTimer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableWidget>
@@ -271,6 +274,52 @@ TEST_F(StatisticsTab, ASetUpSavedClearedAndLoaded) {
   EXPECT_EQ(Headings(), headings);
   EXPECT_EQ(CurrentStatSet(Ctx()).expr, "cond>0");
   EXPECT_TRUE(Button(Command::SaveStat)->isEnabled());
+}
+
+// Pictures for docs/gui.md and the user guide (only with QDM_SCREENSHOT_DIR, on
+// a real X server: the command is in docs/gui.md): the set dialog over four
+// meters, and the statistics tab after two runs.
+void SaveScreen(const QWidget& w, const QString& path) {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  const QRect area = w.frameGeometry();
+  const QPixmap shot = screen->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+  ASSERT_TRUE(shot.save(path)) << path.toStdString();
+}
+
+void Settle(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+class StatisticsScreenshots : public StatisticsTab {};
+
+TEST_F(StatisticsScreenshots, TabAndSetDialog) {
+  const QString dir = qEnvironmentVariable("QDM_SCREENSHOT_DIR");
+  if (dir.isEmpty()) GTEST_SKIP() << "QDM_SCREENSHOT_DIR is not set";
+  window->move(20, 20);
+  window->activateWindow();
+  Connect();
+  Ctx().options.STATEMODECOUNT = 1;
+  OnModal<TStateExprForm>([&](TStateExprForm* form) {
+    StatSetDraft d;
+    for (const char* n : {"RPM", "COOLANT_T", "OIL_P", "BATT_U"}) d.entries.push_back(Entry(n));
+    form->Fill(d);
+    form->ExprEdit->setText("RPM>1000");
+    form->ParamBox->item(2)->setSelected(true);
+    Settle(400);
+    SaveScreen(*form, dir + "/statistics-set-dialog.png");
+    form->ExprEdit->setText("cond");  // the test's switch, for a gap between two runs
+    form->OkBtn->click();
+  });
+  Button(Command::MakeStat)->click();
+  for (int t = 1; t <= 14; ++t) {
+    Tick(t == 6 || t == 7 ? 0 : 1);
+    Settle(120);  // the unit's values move on
+  }
+  window->StatGrid->setFocus();
+  Settle(400);
+  SaveScreen(*window, dir + "/statistics.png");
 }
 
 }  // namespace

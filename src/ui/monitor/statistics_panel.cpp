@@ -122,7 +122,8 @@ TStatisticsPanel::TStatisticsPanel(QWidget* parent)
   QHeaderView* header = grid_->horizontalHeader();
   header->setDefaultSectionSize(kColumnWidth);
   header->setSectionResizeMode(QHeaderView::Interactive);
-  header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignTop);
+  // Two lines of caption in the 36-pixel heading row.
+  header->setDefaultAlignment(Qt::Alignment(Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap));
   header->setFixedHeight(kHeadingHeight);
   grid_->setHorizontalHeaderLabels({QString()});
 
