@@ -11,7 +11,10 @@ const std::string kEmpty;
 
 size_t StatisticsLog::Record(int column, const std::string& text) {
   const size_t col = column < 0 ? 0 : static_cast<size_t>(column);
-  if (rows_.empty() || !Cell(rows_.size() - 1, column).empty()) rows_.emplace_back();
+  if (rows_.empty() || !Cell(rows_.size() - 1, column).empty()) {
+    // A row gets as many cells as the grid has columns at once, not by doubling.
+    rows_.emplace_back().cells.reserve(std::max({col + 1, widest_, headings_.cells.size()}));
+  }
   const size_t last = rows_.size() - 1;
   Row& row = rows_[last];
   if (row.cells.size() <= col) row.cells.resize(col + 1);
