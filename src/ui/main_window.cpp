@@ -41,21 +41,12 @@
 #include "ui/monitor/meters_panel.h"
 #include "ui/monitor/poll_timer.h"
 #include "ui/monitor/statistics_panel.h"
+#include "ui/window_keys.h"
 #include "ui/settings_form.h"
 #include "util/atomic_file.h"
 #include "util/errors.h"
 
 namespace qdm::ui {
-namespace {
-
-// The commands the window's keys run for now: connecting, the parameter search
-// and the program's guide. The other rows of the key table reach the focused
-// control as before.
-constexpr Command kKeyedCommands[] = {Command::Connect,     Command::Disconnect,
-                                      Command::ParamSearch, Command::ProgramHelp,
-                                      Command::LoadSettings, Command::SaveSettings};
-
-}  // namespace
 
 TVrlSysForm::TVrlSysForm(const StartUp& start, QWidget* parent)
     : QMainWindow(parent), start_(start) {
@@ -73,6 +64,7 @@ TVrlSysForm::TVrlSysForm(const StartUp& start, QWidget* parent)
   ctx_.shell.prompt = prompt_.get();
   ctx_.shell.keyboard = keyboard_.get();
   ctx_.shell.view = view_.get();
+  statistics_->Attach(ctx_);
   servDialog_ = std::make_unique<TServDataDialog>(this, *prompt_);
   ctx_.serviceDialog = servDialog_.get();
   fileChoice_ = std::make_unique<TQtFileChoice>(this);
@@ -109,6 +101,10 @@ TVrlSysForm::TVrlSysForm(const StartUp& start, QWidget* parent)
   ctx_.pollTimer = indTimer_.get();
 
   connect(qApp, &QApplication::focusChanged, this, &TVrlSysForm::PanelEntered);
+  keyPreview_ = std::make_unique<TKeyPreview>(
+      *this, TKeyPreview::Hooks{[this] { return KeyContextNow(); },
+                                [this]() -> const CommandStates& { return binding_->Applied(); },
+                                [this](Command id) { Run(id, true); }});
 
   ctx_.shell.state.diagnosticsVisible = false;
   SetFileOpen(ctx_, false);
@@ -179,6 +175,24 @@ void TVrlSysForm::Run(Command id, bool byKey) {
       binding_->Invalidate();
       ApplyCommandStates();
       break;
+    case Command::MakeStat:
+    case Command::LoadStat:
+    case Command::SaveStat:
+    case Command::DeleteStat:
+    case Command::ClearStat:
+    case Command::PauseStat:
+    case Command::SaveStatFile:
+    case Command::LoadStatFile:
+      statistics_->Run(id, byKey);
+      ApplyCommandStates();
+      break;
+    case Command::ShowSettingsTab:
+    case Command::ShowDiagnosticsTab:
+    case Command::ShowMetersTab:
+    case Command::ShowGraphsTab:
+    case Command::ShowStatisticsTab:
+      ShowTabByKey(*this, id);
+      break;
     case Command::ShowMainWindow:
       if (isMinimized()) showNormal();
       raise();
@@ -233,19 +247,12 @@ void TVrlSysForm::PanelEntered(QWidget* old, QWidget* now) {
   if (width >= 0) SetSettingPanelWidth(width);
 }
 
-void TVrlSysForm::keyPressEvent(QKeyEvent* event) {
-  // Only keys the focused control did not use arrive here.
+KeyContext TVrlSysForm::KeyContextNow() const {
   KeyContext context;
+  context.focus = FocusOf(focusWidget(), graphs_->Box(), StatGrid, MetGrid);
   context.tab = static_cast<IndicatorTab>(std::max(0, PageControl1->currentIndex()));
   context.fileOpen = ctx_.file.open;
-  const KeyOutcome out = LookUpKey(KeyPressOf(*event), context, binding_->Applied());
-  const bool keyed = out.command && std::find(std::begin(kKeyedCommands), std::end(kKeyedCommands),
-                                              *out.command) != std::end(kKeyedCommands);
-  if (keyed && out.consumed) {
-    if (out.run) Run(*out.command, true);
-    return;
-  }
-  QMainWindow::keyPressEvent(event);
+  return context;
 }
 
 void TVrlSysForm::ApplyShellState(const ShellState& s) {

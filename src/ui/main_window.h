@@ -9,7 +9,9 @@
 // Commands (app/commands.h): the window binds its buttons, menu items and tabs
 // to commands by object name, and ApplyCommandStates copies the computed
 // states onto them whenever the shell state changes. A button a bar gets later
-// is bound at the next change. Keys go through the key table (app/key_table.h).
+// is bound at the next change. Keys go through the key table (app/key_table.h):
+// the window sees them before its controls (ui/window_keys.h) and runs their
+// commands through Run.
 //
 // Life cycle: the constructor builds the window and applies the disconnected
 // state; the first show loads the options, fits the window to the screen and,
@@ -26,6 +28,7 @@
 #include <string>
 
 #include "app/commands.h"
+#include "app/key_table.h"
 #include "app/context.h"
 #include "ui/gauge_owner.h"
 
@@ -48,6 +51,7 @@ class TCommandBinding;
 class THelpMenu;
 class TServDataDialog;
 class TGraphsPanel;
+class TKeyPreview;
 class TGuiParamViews;
 class TMeterGrid;
 class TMetersPanel;
@@ -150,7 +154,6 @@ class TVrlSysForm : public QMainWindow, public IGaugeOwner {
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void BuildLayout();
@@ -158,6 +161,8 @@ class TVrlSysForm : public QMainWindow, public IGaugeOwner {
   QWidget* BuildSettingPanel();
   QWidget* BuildIndicatorPanel();
   void BuildHelpMenu();
+  // Where the keys go now, in the key table's terms.
+  KeyContext KeyContextNow() const;
   // Runs a command of this window (`byKey`: a key, not a click).
   void Run(Command id, bool byKey);
   void FormShow();
@@ -190,6 +195,7 @@ class TVrlSysForm : public QMainWindow, public IGaugeOwner {
   std::unique_ptr<TServDataDialog> servDialog_;
   std::unique_ptr<ICalibFileChoice> fileChoice_;
   std::unique_ptr<TCalibFileActions> calibFiles_;
+  std::unique_ptr<TKeyPreview> keyPreview_;
   bool shown_ = false;
   // Panel sizes wait here until the splitters have their real size (first show).
   int settingWidth_ = 415;

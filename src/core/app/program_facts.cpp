@@ -1,6 +1,7 @@
 #include "app/program_facts.h"
 
 #include "monitor/monitor_session.h"
+#include "monitor/statistics_set.h"
 #include "unit/unit_session.h"
 
 namespace qdm {
@@ -18,6 +19,8 @@ ProgramState ProgramStateOf(const MonitorSession& s) {
   ProgramState p = ProgramStateOf(static_cast<const UnitSession&>(s));
   p.graphsStopCount = s.display.graphsStopCount;
   p.statPauseCount = s.display.statPauseCount;
+  p.statPauseUsed = s.display.statPauseUsed;
+  p.statisticsSet = HasStatisticsSet(s);
   return p;
 }
 

@@ -32,6 +32,7 @@ class IGridCells;
 class IGaugeStrip;
 class IChartCurves;
 class IStatisticsColumns;
+class StatisticsLog;
 
 enum class DisplayKind { SettingGrid, MeterGrid, DiagGrid, GaugeBox, Graph, StatGrid, Other };
 
@@ -118,6 +119,9 @@ class IStatisticsColumns : public IDisplayControl {
   // `startsRun`, starts a new run; the grid shows it, selects it and scrolls
   // it into view. Rows arrive in order: a row is new or the last one shown.
   virtual void ShowRow(size_t row, const std::vector<std::string>& cells, bool startsRun) = 0;
+  // The whole table anew (after the set, its columns or its rows changed as a
+  // whole): headings, every row and its run mark; drawing stays frozen meanwhile.
+  virtual void ShowTable(const StatisticsLog& log) { (void)log; }
   IStatisticsColumns* AsStatisticsColumns() final { return this; }
 };
 

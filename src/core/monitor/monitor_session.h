@@ -15,6 +15,7 @@ namespace qdm {
 struct DisplayState {
   int32_t graphsStopCount = 0;
   int32_t statPauseCount = 0;
+  bool statPauseUsed = false;  // PauseStatBtn was pressed: its hint follows the counter
   StatisticsLog statistics;
   double graphTime = 0;
   bool closing = false;
