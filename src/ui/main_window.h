@@ -43,6 +43,7 @@ class GuiKeyboard;
 class GuiPrompt;
 class GuiShellView;
 class TCommandBinding;
+class TDiagWindows;
 class THelpMenu;
 class TServDataDialog;
 class TGraphsPanel;
@@ -90,6 +91,8 @@ class TVrlSysForm : public QMainWindow, public IGaugeOwner {
   TGraphsPanel& Graphs() { return *graphs_; }
   TStatisticsPanel& Statistics() { return *statistics_; }
   THelpMenu& Help() { return *help_; }
+  // The extra live-data windows and the window menu's items for them.
+  TDiagWindows& DiagWindows() { return *diagWindows_; }
 
   // --- components ------------------------------------------------------------
   QWidget* ControlPanel;
@@ -184,6 +187,7 @@ class TVrlSysForm : public QMainWindow, public IGaugeOwner {
   std::unique_ptr<TCommandBinding> binding_;
   std::unique_ptr<THelpMenu> help_;
   std::unique_ptr<TServDataDialog> servDialog_;
+  std::unique_ptr<TDiagWindows> diagWindows_;
   bool shown_ = false;
   // Panel sizes wait here until the splitters have their real size (first show).
   int settingWidth_ = 415;
