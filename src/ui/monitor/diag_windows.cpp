@@ -41,12 +41,13 @@ TDiagForm* TDiagWindows::NewDiagWindowClick() {
   const int number = list_.Open();
   auto* form = new TDiagForm(*this, number);
   forms_.push_back(form);
-  // Destroyed without closing (the program ends): the number and item go too.
+  // Destroyed without closing (the program ends): the number and item go too,
+  // unless a newer window has the number by now.
   connect(form, &QObject::destroyed, this, [this, number] {
-    Closed(number);
     forms_.erase(std::remove_if(forms_.begin(), forms_.end(),
                                 [](const QPointer<TDiagForm>& f) { return f.isNull(); }),
                  forms_.end());
+    if (Form(number) == nullptr) Closed(number);
   });
   QAction* item = host_.windowMenu->addAction(form->windowTitle());
   item->setObjectName(QString::fromStdString(WindowMenuItemName(number)));
