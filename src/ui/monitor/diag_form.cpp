@@ -17,7 +17,7 @@
 #include "app/program_facts.h"
 #include "app/window_list.h"
 #include "monitor/display_entries.h"
-#include "monitor/monitor_session.h"
+#include "app/context.h"
 #include "ui/command_binding.h"
 #include "ui/monitor/diag_windows.h"
 #include "ui/monitor/display_sets.h"

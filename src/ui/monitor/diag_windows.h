@@ -30,8 +30,7 @@ class QToolButton;
 class QWidget;
 
 namespace qdm {
-class IPrompt;
-class MonitorSession;
+class Context;
 }  // namespace qdm
 
 namespace qdm::ui {
@@ -41,7 +40,7 @@ class TDiagForm;
 // What the extra windows use of the main window.
 struct TLiveWindowsHost {
   QWidget* mainWindow = nullptr;
-  MonitorSession* ctx = nullptr;
+  Context* ctx = nullptr;
   QMenu* windowMenu = nullptr;
   // The button that opens new windows; its context menu is the window menu.
   QToolButton* newWindowButton = nullptr;
@@ -74,7 +73,7 @@ class TDiagWindows : public QObject {
   std::vector<TDiagForm*> Forms() const;
   TDiagForm* Form(int number) const;
   const TWindowList& List() const { return list_; }
-  MonitorSession& Ctx() { return *host_.ctx; }
+  Context& Ctx() { return *host_.ctx; }
   QMenu* WindowMenu() const { return host_.windowMenu; }
 
   // Every window's buttons from the program's state (UpdateButtons).
