@@ -21,6 +21,7 @@
 #include "ui/widgets/gauge_strip.h"
 #include "unit/connection.h"
 #include "unit/file_mode.h"
+#include "util/errors.h"
 #include "util/ini_document.h"
 #include "util/text.h"
 
@@ -130,7 +131,12 @@ TEST_F(GaugesTest, LowerLimitTwoAndAHalfWithTheLocalesSeparator) {
     EXPECT_EQ(Text("OIL_P", kGaugeMinSuffix), "2" + s + "5");
     EXPECT_EQ(Text("OIL_P", kGaugeMaxSuffix), "6");
     EXPECT_EQ(Text("OIL_P", kGaugeLabelSuffix), "2" + s + "50 бар");  // before any tick
-    EXPECT_EQ(Strip().Gauge("OIL_P")->MinValue(), 2500);
+    TGauge& gauge = *Strip().Gauge("OIL_P");
+    EXPECT_EQ(gauge.MinValue(), 2500);
+    // A minimum above the maximum is refused and leaves the gauge as it was.
+    EXPECT_THROW(gauge.SetMinValue(6001), EError);
+    EXPECT_EQ(gauge.MinValue(), 2500);
+    EXPECT_EQ(gauge.MaxValue(), 6000);
     window.reset();
   }
 }
