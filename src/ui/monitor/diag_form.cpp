@@ -46,7 +46,7 @@ TDiagForm::TDiagForm(TDiagWindows& windows, int number)
   qApp->installEventFilter(this);
 }
 
-TDiagForm::~TDiagForm() = default;
+TDiagForm::~TDiagForm() { windows_.Destroyed(*this); }
 
 void TDiagForm::BuildLayout() {
   Splitter = new QSplitter(Qt::Vertical, this);

@@ -29,10 +29,10 @@ TDiagWindows::TDiagWindows(TLiveWindowsHost host) : host_(std::move(host)) {
 }
 
 TDiagWindows::~TDiagWindows() {
-  for (const QPointer<TDiagForm>& form : forms_) {
+  const std::vector<QPointer<TDiagForm>> forms = forms_;  // each one leaves forms_
+  for (const QPointer<TDiagForm>& form : forms) {
     if (form.isNull()) continue;
     form->ReleaseDisplays();
-    disconnect(form, nullptr, this, nullptr);
     delete form.data();
   }
 }
@@ -41,14 +41,6 @@ TDiagForm* TDiagWindows::NewDiagWindowClick() {
   const int number = list_.Open();
   auto* form = new TDiagForm(*this, number);
   forms_.push_back(form);
-  // Destroyed without closing (the program ends): the number and item go too,
-  // unless a newer window has the number by now.
-  connect(form, &QObject::destroyed, this, [this, number] {
-    forms_.erase(std::remove_if(forms_.begin(), forms_.end(),
-                                [](const QPointer<TDiagForm>& f) { return f.isNull(); }),
-                 forms_.end());
-    if (Form(number) == nullptr) Closed(number);
-  });
   QAction* item = host_.windowMenu->addAction(form->windowTitle());
   item->setObjectName(QString::fromStdString(WindowMenuItemName(number)));
   connect(item, &QAction::triggered, this,
@@ -98,6 +90,16 @@ void TDiagWindows::ApplyCommandStates() {
 
 void TDiagWindows::CloseAll() {
   for (TDiagForm* form : Forms()) form->close();
+}
+
+void TDiagWindows::Destroyed(TDiagForm& form) {
+  forms_.erase(std::remove_if(forms_.begin(), forms_.end(),
+                              [&form](const QPointer<TDiagForm>& f) {
+                                return f.isNull() || f.data() == &form;
+                              }),
+               forms_.end());
+  // Freed without closing (the program ends): the number and item go too.
+  if (!form.Closed()) Closed(form.Number());
 }
 
 void TDiagWindows::Closed(int number) {

@@ -6,7 +6,7 @@
 // adds its item "mi_DiagForm_<n>" captioned with the window's caption to the
 // window menu (after the fixed "Основное окно"), brings its buttons up to
 // date and shows it. A window that closes gives its number and its menu item
-// back at once (and in any case when it is destroyed). ShowWindowClick shows
+// back at once (and in any case when it is freed). ShowWindowClick shows
 // the window of a menu item, ShowNextWindow the one F10 goes to.
 //
 // The windows are top-level windows of their own, yet they live on the main
@@ -80,8 +80,10 @@ class TDiagWindows : public QObject {
   void ApplyCommandStates();
   // Closes every window (the main window closes).
   void CloseAll();
-  // A window is closing or destroyed: its number and menu item go.
+  // A window is closing: its number and menu item go.
   void Closed(int number);
+  // A window is being freed (from its destructor).
+  void Destroyed(TDiagForm& form);
 
  private:
   TLiveWindowsHost host_;
