@@ -20,6 +20,7 @@
 #include "ui/monitor/diag_windows.h"
 #include "ui/monitor/display_sets.h"
 #include "ui/monitor/poll_timer.h"
+#include "ui/widgets/gauge.h"
 #include "ui/widgets/gauge_strip.h"
 #include "ui/widgets/threaded_timer.h"
 #include "unit/file_mode.h"
@@ -171,6 +172,13 @@ TEST_F(DiagWindowsTest, TheGaugeSetDialogOfAnExtraWindowNeedsAUnitAndIsNotStored
   EXPECT_FALSE(Ctx().desc.displaySetsChanged);
   EXPECT_EQ(Tick(), TickResult::Done);
   EXPECT_GT(form->Strip().Writes(), 0);
+  EXPECT_EQ(form->GaugeBox->height(), 32);  // one row: 5 + 22 + 5
+
+  // A new gauge height lays its rows out again too.
+  Ctx().options.GAUGEHEIGHT = 30;
+  form->RebuildGauges();
+  EXPECT_EQ(form->Strip().Gauge("RPM")->height(), 30);
+  EXPECT_EQ(form->GaugeBox->height(), 40);
 }
 
 // Polled on the real timer: the window goes between two ticks.
