@@ -5,6 +5,7 @@
 #include "description/param_item.h"
 #include "description/display_control.h"
 #include "ui/monitor/meter_grid.h"
+#include "ui/widgets/gauge_strip.h"
 
 namespace qdm::ui {
 
@@ -48,8 +49,16 @@ void TGuiParamViews::BuildMeterGrid(ParamList& params) {
   if (targets_.metGrid) targets_.metGrid->BuildMeterGrid(params);
 }
 
+IDisplayControl* TGuiParamViews::GaugeBox() { return targets_.gaugeBox; }
+
+void TGuiParamViews::BuildGauges(ParamList& params) {
+  (void)params;  // the strip's builder knows the list
+  if (targets_.buildGauges) targets_.buildGauges();
+}
+
 void TGuiParamViews::ClearMeters() {
   if (targets_.metGrid) targets_.metGrid->ClearMeters();
+  if (targets_.gaugeBox) targets_.gaugeBox->Build({}, targets_.gaugeBox->GaugeHeight());
 }
 
 void TGuiParamViews::LayoutMetersTab() {

@@ -1,7 +1,8 @@
 // The main window's IParamViews: where loading and clearing a description put
 // the parameter list on screen. Settings and diagnostics pages go into their
-// page controls through the page builder, the chosen meters into MetGrid;
-// drawing of the settings panel is suspended while pages are rebuilt.
+// page controls through the page builder, the chosen meters into MetGrid, the
+// chosen gauges into GaugeBox; drawing of the settings panel is suspended
+// while pages are rebuilt.
 #pragma once
 
 #include <functional>
@@ -18,6 +19,7 @@ class Context;
 
 namespace qdm::ui {
 
+class TGaugeStrip;
 class TMeterGrid;
 class TSettingsEditor;
 
@@ -27,6 +29,9 @@ struct TViewTargets {
   QWidget* logoPanel = nullptr;        // over the settings pages while there are none
   QTabWidget* diagPages = nullptr;     // DiagPageControl
   TMeterGrid* metGrid = nullptr;
+  TGaugeStrip* gaugeBox = nullptr;
+  // BuildGauges of the strip: its entries' limits need the loaded evaluator.
+  std::function<void()> buildGauges;
   std::function<void(bool)> showDiagnostics;  // the "&Диагностика" tab
   std::function<TGridLook()> gridLook;        // the grids' look from the options
 };
@@ -42,6 +47,8 @@ class TGuiParamViews : public IParamViews {
   void SetDiagnosticsVisible(bool visible) override;
   IDisplayControl* MeterGrid() override;
   void BuildMeterGrid(ParamList& params) override;
+  IDisplayControl* GaugeBox() override;
+  void BuildGauges(ParamList& params) override;
   void ClearMeters() override;
   void LayoutMetersTab() override;
   void ValueChanged(TParamItem& item) override;

@@ -34,6 +34,8 @@
 #include "ui/editing/param_search_form.h"
 #include "ui/help_menu.h"
 #include "ui/gui_prompt.h"
+#include "ui/monitor/diag_windows.h"
+#include "ui/monitor/display_sets.h"
 #include "ui/monitor/graphs_stop.h"
 #include "ui/gui_param_views.h"
 #include "ui/monitor/meter_grid.h"
@@ -43,6 +45,7 @@
 #include "ui/monitor/statistics_panel.h"
 #include "ui/window_keys.h"
 #include "ui/settings_form.h"
+#include "ui/widgets/gauge_strip.h"
 #include "util/atomic_file.h"
 #include "util/errors.h"
 
@@ -88,6 +91,8 @@ TVrlSysForm::TVrlSysForm(const StartUp& start, QWidget* parent)
   targets.logoPanel = LogoPanel;
   targets.diagPages = DiagPageControl;
   targets.metGrid = &meters_->Grid();
+  targets.gaugeBox = &meters_->Strip();
+  targets.buildGauges = [this] { BuildGauges(meters_->Strip(), ctx_); };
   targets.showDiagnostics = [this](bool visible) {
     PageControl2->setTabVisible(PageControl2->indexOf(tsDiagnostics), visible);
   };
@@ -105,6 +110,15 @@ TVrlSysForm::TVrlSysForm(const StartUp& start, QWidget* parent)
       *this, TKeyPreview::Hooks{[this] { return KeyContextNow(); },
                                 [this]() -> const CommandStates& { return binding_->Applied(); },
                                 [this](Command id) { Run(id, true); }});
+  // The set dialogs of the meters grid and the gauge strip.
+  connect(meters_, &TMetersPanel::MeterSetRequested, this,
+          [this] { RunCommand([this] { ChooseMeters(this, ctx_, MeterGrid(), *ctx_.shell.prompt); }); });
+  connect(meters_, &TMetersPanel::GaugeSetRequested, this, [this] {
+    RunCommand([this] { ChooseGauges(this, ctx_, meters_->Strip(), SetOwner::MainWindow); });
+  });
+  diagWindows_ = std::make_unique<TDiagWindows>(TLiveWindowsHost{
+      this, &ctx_, WindowMenu, MainButtonPanel->findChild<QToolButton*>("NewDiagWindow"),
+      [this](Command id, bool byKey) { Run(id, byKey); }});
 
   ctx_.shell.state.diagnosticsVisible = false;
   SetFileOpen(ctx_, false);
@@ -114,6 +128,7 @@ TVrlSysForm::TVrlSysForm(const StartUp& start, QWidget* parent)
 
 TVrlSysForm::~TVrlSysForm() {
   ctx_.display.closing = true;
+  diagWindows_.reset();  // they live on this window's program state
   // Tearing the widgets down moves the focus; this is no main window by then.
   disconnect(qApp, &QApplication::focusChanged, this, nullptr);
   SetFileOpen(ctx_, false);
@@ -135,6 +150,7 @@ TMeterGrid& TVrlSysForm::MeterGrid() { return meters_->Grid(); }
 
 void TVrlSysForm::ApplyCommandStates() {
   binding_->Apply(ComputeCommandStates(ProgramStateOf(ctx_), graphs_->AreaState()));
+  if (diagWindows_) diagWindows_->ApplyCommandStates();
 }
 
 void TVrlSysForm::Run(Command id, bool byKey) {
@@ -192,6 +208,12 @@ void TVrlSysForm::Run(Command id, bool byKey) {
     case Command::ShowGraphsTab:
     case Command::ShowStatisticsTab:
       ShowTabByKey(*this, id);
+      break;
+    case Command::NewDataWindow:
+      diagWindows_->NewDiagWindowClick();
+      break;
+    case Command::NextWindow:
+      diagWindows_->ShowNextWindow(kMainWindowNumber);
       break;
     case Command::ShowMainWindow:
       if (isMinimized()) showNormal();
@@ -347,7 +369,16 @@ void TVrlSysForm::showEvent(QShowEvent* event) {
 }
 
 void TVrlSysForm::closeEvent(QCloseEvent* event) {
+  // An edited calibration file is not dropped unasked: Cancel, or a save
+  // that fails, keeps the window open.
+  bool fileReleased = false;
+  RunCommand([this, &fileReleased] { fileReleased = calibFiles_->ReleaseEditedFile(); });
+  if (!fileReleased) {
+    event->ignore();
+    return;
+  }
   SaveOptions();
+  diagWindows_->CloseAll();
   QMainWindow::closeEvent(event);
 }
 
@@ -373,11 +404,7 @@ void TVrlSysForm::ApplyGridOptions() {
                        MetGrid->palette().color(QPalette::Text));
 }
 
-void TVrlSysForm::RebuildGauges() {
-  setUpdatesEnabled(false);
-  ctx_.views->BuildGauges(ctx_.desc.params);
-  setUpdatesEnabled(true);
-}
+void TVrlSysForm::RebuildGauges() { ArrangeGauges(meters_->Strip(), ctx_); }
 
 void TVrlSysForm::CloseBtnClick() {
   RunCommand([this] { calibFiles_->CloseBtnClick(); });

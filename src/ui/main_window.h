@@ -48,6 +48,7 @@ class TCalibFileActions;
 class GuiPrompt;
 class GuiShellView;
 class TCommandBinding;
+class TDiagWindows;
 class THelpMenu;
 class TServDataDialog;
 class TGraphsPanel;
@@ -98,6 +99,8 @@ class TVrlSysForm : public QMainWindow, public IGaugeOwner {
   THelpMenu& Help() { return *help_; }
   // SaveBtn, LoadBtn and CloseBtn; tests give it their own file dialogs.
   TCalibFileActions& CalibFiles() { return *calibFiles_; }
+  // The extra live-data windows and the window menu's items for them.
+  TDiagWindows& DiagWindows() { return *diagWindows_; }
 
   // --- components ------------------------------------------------------------
   QWidget* ControlPanel;
@@ -196,6 +199,7 @@ class TVrlSysForm : public QMainWindow, public IGaugeOwner {
   std::unique_ptr<ICalibFileChoice> fileChoice_;
   std::unique_ptr<TCalibFileActions> calibFiles_;
   std::unique_ptr<TKeyPreview> keyPreview_;
+  std::unique_ptr<TDiagWindows> diagWindows_;
   bool shown_ = false;
   // Panel sizes wait here until the splitters have their real size (first show).
   int settingWidth_ = 415;

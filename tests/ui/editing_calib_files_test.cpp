@@ -134,7 +134,7 @@ TEST_F(CalibFilesWindow, AFileOpenedWithoutAUnitIsEditedInTheGridAndSavedAsExpec
   EXPECT_TRUE(unit.sim->LogLines().empty()) << "the unit was never asked";
 }
 
-TEST_F(CalibFilesWindow, ClosingOrConnectingOverAnEditedFileAsksAndCancelKeepsIt) {
+TEST_F(CalibFilesWindow, ClosingConnectingOrLeavingOverAnEditedFileAsksAndCancelKeepsIt) {
   Open();
   files.paths = {unit.dir.Write("in.qdm", EncodeQdm(17, 29, 17, DemoImage()))};
   LoadBtn()->click();
@@ -158,10 +158,16 @@ TEST_F(CalibFilesWindow, ClosingOrConnectingOverAnEditedFileAsksAndCancelKeepsIt
   EXPECT_TRUE(Ctx().file.open);
   EXPECT_FALSE(Ctx().unit.connected);
 
+  // So would closing the window: Cancel keeps the window and the file.
+  prompt.answers = {Answer::Cancel};
+  EXPECT_FALSE(window->close());
+  EXPECT_TRUE(Ctx().file.open);
+  EXPECT_EQ(prompt.questions.size(), 4u);
+
   prompt.answers = {Answer::No};
   window->CloseBtn->click();
   EXPECT_FALSE(Ctx().file.open);
-  EXPECT_EQ(prompt.questions.size(), 4u);
+  EXPECT_EQ(prompt.questions.size(), 5u);
 }
 
 TEST_F(CalibFilesWindow, KeysSaveAndLoadAndCtrlOffersTheBareFormatWithAUnit) {

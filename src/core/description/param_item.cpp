@@ -75,7 +75,7 @@ TParamDispItem& TParamItem::AddDisplay(IDisplayControl* control, DisplayKind whe
 
 bool TParamItem::ShownIn(DisplayKind where, const IDisplayControl* control) const {
   for (const auto& d : Displays)
-    if (d->Where == where || (control && d->Control == control)) return true;
+    if (control ? d->Control == control : d->Where == where) return true;
   return false;
 }
 

@@ -105,7 +105,10 @@ class TParamItem : public ValueCells {
   TParamDispItem& AddDisplay(IDisplayControl* control, int32_t position = -1);
   // The same with the kind given explicitly (for a control that may be null).
   TParamDispItem& AddDisplay(IDisplayControl* control, DisplayKind where, int32_t position);
-  // True when some display entry is of kind `where` (or points at `control`).
+  // True when some display entry points at `control`; with no control (no
+  // window: the command-line tool, tests), when some entry is of kind `where`.
+  // An entry of that kind on another control (an extra window's gauges) or
+  // on none any more does not count while there is a control.
   bool ShownIn(DisplayKind where, const IDisplayControl* control = nullptr) const;
 
   // The upper-case name the list indexed this item under (ParamList only).

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "ui/monitor/meter_grid.h"
+#include "ui/widgets/gauge_strip.h"
 #include "ui/widgets/grid_options.h"
 #include "ui/widgets/widget_helpers.h"
 
@@ -27,18 +28,25 @@ TMetersPanel::TMetersPanel(QWidget* parent)
   QPalette info = grid_->palette();
   info.setColor(QPalette::Base, info.color(QPalette::ToolTipBase));
   grid_->setPalette(info);
-  gauges_ = ScrollBox(splitter_, "GaugeBox");
-  gauges_->setToolTip(U("Двойной щелчок - изменить набор"));
-  gauges_->setMinimumHeight(20);  // an empty strip is 20 high
+  gauges_ = new TGaugeStrip(splitter_);
+  gauges_->setMinimumHeight(kEmptyStripHeight);
   splitter_->addWidget(grid_);
   splitter_->addWidget(gauges_);
   splitter_->setStretchFactor(0, 1);
   splitter_->setStretchFactor(1, 0);
   grid_->viewport()->installEventFilter(this);
+  connect(gauges_, &TGaugeStrip::SetRequested, this, &TMetersPanel::GaugeSetRequested);
+  // The strip takes the height its gauges ask for.
+  connect(gauges_, &TGaugeStrip::StripHeightChanged, this, [this](int height) {
+    SetGaugesHeight(height);
+    if (splitter_->isVisible()) ApplySizes();
+  });
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(splitter_);
 }
+
+QScrollArea* TMetersPanel::Gauges() const { return gauges_; }
 
 void TMetersPanel::SetGaugesHeight(int height) { gaugesHeight_ = std::max(0, height); }
 
@@ -53,7 +61,10 @@ void TMetersPanel::FitColumns() {
 }
 
 bool TMetersPanel::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::Resize && watched == grid_->viewport()) FitColumns();
+  if (watched == grid_->viewport()) {
+    if (event->type() == QEvent::Resize) FitColumns();
+    if (event->type() == QEvent::MouseButtonDblClick) emit MeterSetRequested();
+  }
   return QWidget::eventFilter(watched, event);
 }
 

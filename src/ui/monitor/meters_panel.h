@@ -1,7 +1,15 @@
 // The meters tab `MetersTab`: the meters grid `MetGrid` over the gauge strip
-// `GaugeBox`, split by `Splitter2`. The panel owns them (Qt parent-child); the
-// meters grid is the display control the meters' display entries write to.
-// Any window that shows live meters builds one.
+// `GaugeBox` (TGaugeStrip), split by `Splitter2`. The panel owns them (Qt
+// parent-child); the grid and the strip are the display controls the meters'
+// and the gauges' display entries write to. Any window that shows live meters
+// builds one.
+//
+// The strip takes the height its gauges ask for whenever they are built or
+// arranged; the splitter never lets it grow past the tab's height less 50.
+// A double click on the grid asks for the meters' set dialog
+// (MeterSetRequested), one anywhere on the strip for the gauges' set dialog
+// (GaugeSetRequested, queued by the strip); the window decides whether it
+// may open.
 #pragma once
 
 #include <QWidget>
@@ -12,6 +20,7 @@ class QSplitter;
 
 namespace qdm::ui {
 
+class TGaugeStrip;
 class TMeterGrid;
 
 class TMetersPanel : public QWidget {
@@ -23,7 +32,8 @@ class TMetersPanel : public QWidget {
 
   TMeterGrid& Grid() { return *grid_; }
   QSplitter* Splitter() const { return splitter_; }
-  QScrollArea* Gauges() const { return gauges_; }
+  QScrollArea* Gauges() const;
+  TGaugeStrip& Strip() { return *gauges_; }
   // The font the meters grid is designed with (before the options apply theirs).
   const QFont& DesignFont() const { return designFont_; }
 
@@ -36,6 +46,10 @@ class TMetersPanel : public QWidget {
   void SetValueColumnWidth(std::function<int()> width) { valueColumnWidth_ = std::move(width); }
   void FitColumns();
 
+ signals:
+  void MeterSetRequested();
+  void GaugeSetRequested();
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -43,7 +57,7 @@ class TMetersPanel : public QWidget {
   QFont designFont_;
   QSplitter* splitter_;
   TMeterGrid* grid_;
-  QScrollArea* gauges_;
+  TGaugeStrip* gauges_;
   int gaugesHeight_ = 25;
   std::function<int()> valueColumnWidth_;
 };

@@ -7,12 +7,14 @@
 #include <QScrollBar>
 #include <algorithm>
 
+#include "description/param_list.h"
 #include "ui/widgets/gauge.h"
 
 namespace qdm::ui {
 namespace {
 
 const QEvent::Type kSetRequest = static_cast<QEvent::Type>(QEvent::registerEventType());
+const QEvent::Type kPrune = static_cast<QEvent::Type>(QEvent::registerEventType());
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
@@ -92,6 +94,19 @@ void TGaugeStrip::Build(const std::vector<TGaugeSpec>& gauges, int gaugeHeight) 
   for (const TGaugeSpec& g : gauges_) MakeGauge(g);
   Arrange(gaugeHeight);
   setUpdatesEnabled(true);
+}
+
+void TGaugeStrip::BuildFor(ParamList& params, TExpressionParser* parser, int gaugeHeight) {
+  Build(CollectGauges(params, parser,
+                      [this](const TParamDispItem& d) { return d.Control == this; }),
+        gaugeHeight);
+}
+
+void TGaugeStrip::DisplayItemGone(const TParamDispItem& item) {
+  (void)item;
+  if (AttachedCount() > 0 || pruneQueued_) return;
+  pruneQueued_ = true;
+  QCoreApplication::postEvent(this, new QEvent(kPrune));
 }
 
 void TGaugeStrip::MakeGauge(const TGaugeSpec& entry) {
@@ -225,6 +240,12 @@ QSize TGaugeStrip::sizeHint() const { return {QScrollArea::sizeHint().width(), s
 bool TGaugeStrip::event(QEvent* event) {
   if (event->type() == kSetRequest) {
     emit SetRequested();
+    return true;
+  }
+  if (event->type() == kPrune) {
+    pruneQueued_ = false;
+    // Entries may have come back meanwhile (a new description on the strip).
+    if (AttachedCount() == 0 && GaugeCount() > 0) Build({}, gaugeHeight_);
     return true;
   }
   return QScrollArea::event(event);

@@ -17,21 +17,33 @@
 // event to the strip; SetRequested is emitted when that event is handled, so
 // the set dialog opens outside the mouse handler of a control the dialog may
 // delete. Whoever owns the strip decides whether the dialog may open.
+//
+// The strip is the display control of the gauge entries pointing at it
+// (IGaugeStrip): the polling tick writes through the four primitives, and
+// BuildFor collects the entries pointing here. When the last entry pointing
+// here goes (the parameter list was cleared), the gauges are removed at the
+// next turn of the event loop, so no gauge of a gone parameter stays on show.
 #pragma once
 
 #include <QScrollArea>
 #include <string>
 #include <vector>
 
+#include "description/display_control.h"
 #include "monitor/gauge_strip_plan.h"
 
 class QLabel;
+
+namespace qdm {
+class ParamList;
+class TExpressionParser;
+}  // namespace qdm
 
 namespace qdm::ui {
 
 class TGauge;
 
-class TGaugeStrip : public QScrollArea {
+class TGaugeStrip : public QScrollArea, public IGaugeStrip {
   Q_OBJECT
 
  public:
@@ -42,6 +54,13 @@ class TGaugeStrip : public QScrollArea {
   void Build(const std::vector<TGaugeSpec>& gauges, int gaugeHeight = kDefaultGaugeHeight);
   // ArrangeGauges: the rows again at a new gauge height.
   void Arrange(int gaugeHeight);
+  // BuildGauges over the parameter list: one gauge per display entry pointing
+  // here, in list order, each entry getting its gauge's index as Position;
+  // the limits are evaluated now with `parser`.
+  void BuildFor(ParamList& params, TExpressionParser* parser, int gaugeHeight);
+  // The read-outs' decimal separator (the locale's), for the next build.
+  void SetDecimalSeparator(char sep) { sep_ = sep; }
+  int GaugeHeight() const { return gaugeHeight_; }
 
   int GaugeCount() const { return static_cast<int>(gauges_.size()); }
   // The height the strip asks for: below the last row, at least 20.
@@ -52,11 +71,15 @@ class TGaugeStrip : public QScrollArea {
   TGauge* Gauge(const std::string& name) const;
   QLabel* Label(const std::string& name, const char* suffix = kGaugeLabelSuffix) const;
 
-  // The polling tick's primitives; a name without a gauge gives false.
-  bool GaugeProgress(const std::string& name, int32_t& progress, int32_t& minimum) const;
-  void SetGaugeProgress(const std::string& name, int32_t progress);
-  bool GaugeLabel(const std::string& name, std::string& caption) const;
-  void SetGaugeLabel(const std::string& name, const std::string& caption);
+  // --- IGaugeStrip: the polling tick's primitives; a name without a gauge
+  // gives false.
+  DisplayKind Kind() const override { return DisplayKind::GaugeBox; }
+  std::string Name() const override { return "GaugeBox"; }
+  bool GaugeProgress(const std::string& name, int32_t& progress, int32_t& minimum) const override;
+  void SetGaugeProgress(const std::string& name, int32_t progress) override;
+  bool GaugeLabel(const std::string& name, std::string& caption) const override;
+  void SetGaugeLabel(const std::string& name, const std::string& caption) override;
+  void DisplayItemGone(const TParamDispItem& item) override;
   // One value for the gauge of `name`, with the unit it was built with;
   // false when the strip has no such gauge.
   bool ShowValue(const std::string& name, double value);
@@ -91,6 +114,7 @@ class TGaugeStrip : public QScrollArea {
   int stripHeight_ = kEmptyStripHeight;
   int writes_ = 0;
   char sep_;
+  bool pruneQueued_ = false;
 };
 
 }  // namespace qdm::ui

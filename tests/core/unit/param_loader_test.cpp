@@ -284,6 +284,28 @@ TEST_F(LoaderTest, ChoiceIsWrittenBackOnlyWhenChanged) {
   }
 }
 
+TEST_F(LoaderTest, OnlyTheMainWindowsGaugesAreWrittenBack) {
+  test::TempDir dir;
+  const std::string file = dir / "qdm_gph.ini";
+  views.withControls = true;
+  ctx.program.ini = Doc("[GAUGES]\nM1=0\n");
+  ctx.program.ini.SetFileName(file);
+  Load("[Meters]\nM1=А\nM2=Б\nM3=В\n[M1]\naddr0=1\naddr0base=RAM\n[M2]\naddr0=2\n"
+       "addr0base=RAM\n[M3]\naddr0=3\naddr0base=RAM\n");
+  // An extra window shows M2; another one showed M3 and was closed.
+  test::FakeGrid extra{DisplayKind::GaugeBox};
+  P("M2").AddDisplay(&extra, 0);
+  {
+    test::FakeGrid closed{DisplayKind::GaugeBox};
+    P("M3").AddDisplay(&closed, 0);
+  }
+  ctx.desc.displaySetsChanged = true;
+  ClearParams(ctx, true);
+  IniDocument saved;
+  ASSERT_TRUE(saved.LoadFromFile(file));
+  EXPECT_EQ(saved.ReadSection("GAUGES"), std::vector<std::string>{"M1"});
+}
+
 TEST_F(LoaderTest, ClearingWithoutKeepingWritesNothing) {
   ctx.program.ini = Doc("[METERS]\nX=0\n");
   Load("[Meters]\nM1=А\n[M1]\naddr0=1\naddr0base=RAM\n");
