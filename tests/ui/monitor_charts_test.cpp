@@ -336,14 +336,29 @@ TEST_F(ChartsTest, AChartMovedByTheUserTakesTheChartsOfOtherBoxesAlong) {
 TEST_F(ChartsTest, ScreenshotOfThreeLiveChartsWithConditionalColours) {
   const QString dir = qEnvironmentVariable("QDM_SCREENSHOT_DIR");
   if (dir.isEmpty()) GTEST_SKIP() << "QDM_SCREENSHOT_DIR is not set";
-  window.resize(720, 900);
-  LoadSetup({{{"RPM", kGreen, "RPM>1510", kRed}, {"GEN_I", 0xFFFF00, "GEN_I>125", 0xFF00FF}},
-             {{"COOLANT_T", 0x00FFFF, "COOLANT_T>88", kRed}, {"LOAD", 0xFF8000, "", kRed}},
-             {{"OIL_P", kGreen, "", kRed}, {"BATT_U", 0xFFFFFF, "BATT_U>27.42", kRed}}});
+  TGraphsPanel shown(nullptr, &ctx);
+  shown.resize(760, 620);
+  shown.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown));
+  ctx.options.STATEMODECOUNT = 2;
+  // The noisy signals of the demo unit, so the curves move from read to read.
+  LoadSetup({{{"GEN_U", kGreen, "GEN_U>400.3", kRed}},
+             {{"EXHAUST_T", 0x00FFFF, "EXHAUST_T>432", 0xFF00FF}, {"GEN_F", 0xFFFF00, "", kRed}},
+             {{"BATT_U", 0xFFFFFF, "BATT_U>27.41", kRed}, {"OIL_P", 0x0080FF, "OIL_P>3.52", kRed}}},
+            &shown);
+  ASSERT_EQ(shown.Charts().size(), 3u);
   for (int i = 0; i < 45; ++i) Tick();
-  panel->Select(panel->Charts()[1]);
+  // Each chart's value axis around its curves, as Ctrl+zoom would centre it.
+  for (TLiveChart* c : shown.Charts()) {
+    double lo = 1e300, hi = -1e300;
+    for (int k = 0; k < c->Model().CurveCount(); ++k)
+      for (const auto& p : Curve(c, k).points) lo = std::min(lo, p.y), hi = std::max(hi, p.y);
+    const double pad = (hi - lo) * 0.15 + 0.01;
+    c->Model().YAxis.SetRange(lo - pad, hi + pad);
+  }
+  shown.Select(shown.Charts()[1]);
   QApplication::processEvents();
-  ASSERT_TRUE(panel->grab().save(dir + "/live-charts.png"));
+  ASSERT_TRUE(shown.grab().save(dir + "/live-charts.png"));
 }
 
 }  // namespace

@@ -19,6 +19,8 @@ uint32_t ProgramColor(const QColor& c) {
 TLiveChart::TLiveChart(QWidget* parent) : TXYGraph(parent) {
   SetLiveChartDefaults(Model());
   SetEditMode(TEditMode::View);
+  // The zoom and pan hint is for the curve editor, not for time charts.
+  SetHintVisible(false);
   setCursor(Qt::CrossCursor);
   SetChartLook(Model(), false, 0, 0);
 }
