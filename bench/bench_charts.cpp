@@ -27,9 +27,11 @@ std::string Description() {
   std::string d =
       "[settings]\npasswordAddr=1\nMinVersion=1\nMaxVersion=99\nstartaddr=0\nEndaddr=0\n"
       "FLASH_READ=1\nFLASH_WRITE=2\nVERSION_READ=7\nRAM_READ=3\nRAM_WRITE=4\n[Meters]\n";
-  for (int i = 0; i < kCharts * kCurves; ++i) d += "M" + std::to_string(i) + "=Meter " + std::to_string(i) + "\n";
   for (int i = 0; i < kCharts * kCurves; ++i)
-    d += "[M" + std::to_string(i) + "]\nmeas=u\ndemult0=value/10\nYRANGE=0;100\naddr0=" + std::to_string(i) +
+    d += "M" + std::to_string(i) + "=Meter " + std::to_string(i) + "\n";
+  for (int i = 0; i < kCharts * kCurves; ++i)
+    d += "[M" + std::to_string(i) +
+         "]\nmeas=u\ndemult0=value/10\nYRANGE=0;100\naddr0=" + std::to_string(i) +
          "\naddr0base=RAM\n";
   return d;
 }
@@ -37,8 +39,11 @@ std::string Description() {
 // Answers the set-up name.
 struct PickSetup : qdm::IPrompt {
   void ShowMessage(const std::string&, qdm::MessageKind) override {}
-  qdm::Answer Ask(const std::string&, qdm::Buttons, qdm::MessageKind) override { return qdm::Answer::Yes; }
-  bool PickName(const std::string&, const std::vector<std::string>&, bool, std::string& chosen) override {
+  qdm::Answer Ask(const std::string&, qdm::Buttons, qdm::MessageKind) override {
+    return qdm::Answer::Yes;
+  }
+  bool PickName(const std::string&, const std::vector<std::string>&, bool,
+                std::string& chosen) override {
     chosen = "bench";
     return true;
   }
@@ -72,7 +77,8 @@ void Tick(benchmark::State& state, int startPoints, bool paint = true) {
   }
   for (auto* chart : panel.Charts())
     for (int c = 0; c < kCurves; ++c)
-      for (int i = 0; i < startPoints; ++i) chart->Model().AddPoint(c, i * 0.2, (i * 7 + c * 13) % 100, 0x00FF00);
+      for (int i = 0; i < startPoints; ++i)
+        chart->Model().AddPoint(c, i * 0.2, (i * 7 + c * 13) % 100, 0x00FF00);
   QApplication::processEvents();
 
   int tick = 0;
@@ -89,10 +95,16 @@ void Tick(benchmark::State& state, int startPoints, bool paint = true) {
   state.SetItemsProcessed(state.iterations() * kCharts * kCurves);
 }
 
-void BM_ChartsTickShortCurves(benchmark::State& state) { Tick(state, 0); }
-void BM_ChartsTickAtThePointLimit(benchmark::State& state) { Tick(state, 499); }
+void BM_ChartsTickShortCurves(benchmark::State& state) {
+  Tick(state, 0);
+}
+void BM_ChartsTickAtThePointLimit(benchmark::State& state) {
+  Tick(state, 499);
+}
 // The core's part alone: the points go in, nothing is painted.
-void BM_ChartsTickWithoutPainting(benchmark::State& state) { Tick(state, 499, false); }
+void BM_ChartsTickWithoutPainting(benchmark::State& state) {
+  Tick(state, 499, false);
+}
 BENCHMARK(BM_ChartsTickWithoutPainting)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ChartsTickShortCurves)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ChartsTickAtThePointLimit)->Unit(benchmark::kMicrosecond);

@@ -52,7 +52,9 @@ class ChartsTest : public test::ConnectedViews {
     prompt.pick.clear();
   }
   void Tick() { ASSERT_EQ(PollTick(ctx), TickResult::Done); }
-  static const graph::TCurve& Curve(TLiveChart* chart, int c = 0) { return *chart->Model().Curve(c); }
+  static const graph::TCurve& Curve(TLiveChart* chart, int c = 0) {
+    return *chart->Model().Curve(c);
+  }
   static TimeAxis X(TLiveChart* c) { return {c->Model().XAxis.Min(), c->Model().XAxis.Max()}; }
   static TimeAxis Y(TLiveChart* c) { return {c->Model().YAxis.Min(), c->Model().YAxis.Max()}; }
   TParamDispItem* EntryOf(TLiveChart* chart, int curve = 0) {
@@ -68,10 +70,15 @@ TEST_F(ChartsTest, TheGraphBarHasItsNineButtonsAndTheReadOuts) {
   const char* names[] = {"MakeGraphBtn",   "LoadGraphsBtn", "SaveGraphsBtn",
                          "DeleteGraphBtn", "EditGraphBtn",  "GraphZInBtn",
                          "GraphZOutBtn",   "SaveCurvesBtn", "LoadCurvesBtn"};
-  const char* hints[] = {"Создать график",       "Загрузить настройки графиков",
-                         "Сохранить настройки графиков", "Удалить график",
-                         "Редактировать график", "Увеличить", "Уменьшить",
-                         "Сохранить в файле", "Загрузить из файла"};
+  const char* hints[] = {"Создать график",
+                         "Загрузить настройки графиков",
+                         "Сохранить настройки графиков",
+                         "Удалить график",
+                         "Редактировать график",
+                         "Увеличить",
+                         "Уменьшить",
+                         "Сохранить в файле",
+                         "Загрузить из файла"};
   for (size_t i = 0; i < std::size(names); ++i) {
     auto* b = panel->ButtonBar()->findChild<QToolButton*>(names[i]);
     ASSERT_NE(b, nullptr) << names[i];
@@ -174,7 +181,8 @@ TEST_F(ChartsTest, AConditionColoursOnlyFromItsThirdConsecutiveHit) {
   }
   std::vector<uint32_t> colours;
   for (const auto& p : Curve(chart).points) colours.push_back(p.color);
-  EXPECT_EQ(colours, (std::vector<uint32_t>{kGreen, kGreen, kGreen, kGreen, kGreen, kRed, kRed, kGreen}));
+  EXPECT_EQ(colours,
+            (std::vector<uint32_t>{kGreen, kGreen, kGreen, kGreen, kGreen, kRed, kRed, kGreen}));
 }
 
 TEST_F(ChartsTest, CtrlZoomChangesTheSelectedValueAxisAndPlainZoomEveryTimeAxis) {
@@ -219,7 +227,7 @@ TEST_F(ChartsTest, ReleasingSelectsDeleteRemovesAndTheLastIsSelected) {
   EXPECT_EQ(panel->Selected(), panel->Charts()[1]);
   for (auto& d : ctx.desc.params.FindParam("OIL_P")->Displays)
     EXPECT_NE(d->Where, DisplayKind::Graph);  // its entry went with it
-  Tick();  // nothing refers to the deleted chart
+  Tick();                                     // nothing refers to the deleted chart
 }
 
 TEST_F(ChartsTest, ADoubleClickSelectsAndEditsTheChart) {

@@ -57,7 +57,8 @@ TimeAxis ScaledSpan(const TimeAxis& axis, double factor) {
   return {axis.lo, axis.lo + (axis.hi - axis.lo) * factor};
 }
 
-TimeAxis ZoomedValueAxis(const TimeAxis& axis, double factor, const std::vector<double>& lastValues) {
+TimeAxis ZoomedValueAxis(const TimeAxis& axis, double factor,
+                         const std::vector<double>& lastValues) {
   const TimeAxis scaled = ScaledSpan(axis, factor);
   const double centre =
       lastValues.empty()
@@ -76,7 +77,9 @@ std::vector<double> LastValues(const graph::TXYGraphModel& chart) {
   return values;
 }
 
-TimeAxis ClearedTimeAxis(const TimeAxis& axis) { return {0.0, axis.hi - axis.lo}; }
+TimeAxis ClearedTimeAxis(const TimeAxis& axis) {
+  return {0.0, axis.hi - axis.lo};
+}
 
 void SetLiveChartDefaults(graph::TXYGraphModel& chart) {
   graph::TPositions& p = chart.Positions;

@@ -63,7 +63,8 @@ TimeAxis ScaledSpan(const TimeAxis& axis, double factor);
 // Ctrl+zoom of a chart's value axis: the span scaled, then centred on the mean
 // of `lastValues` (the curves' last points), or where it was centred before
 // when there are none.
-TimeAxis ZoomedValueAxis(const TimeAxis& axis, double factor, const std::vector<double>& lastValues);
+TimeAxis ZoomedValueAxis(const TimeAxis& axis, double factor,
+                         const std::vector<double>& lastValues);
 // The last value of every curve that has points.
 std::vector<double> LastValues(const graph::TXYGraphModel& chart);
 

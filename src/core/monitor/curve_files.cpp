@@ -40,8 +40,7 @@ bool SaveCurveFile(const std::vector<const graph::TXYGraphModel*>& charts, Optio
       prompt.Ask(kReplaceCurveFile, Buttons::YesCancel, MessageKind::Warning) != Answer::Yes)
     return false;
   std::string error;
-  if (!WriteFileAtomic(path, graph::WriteCurveFile(charts), &error))
-    throw EError(error);
+  if (!WriteFileAtomic(path, graph::WriteCurveFile(charts), &error)) throw EError(error);
   return true;
 }
 
@@ -50,8 +49,7 @@ bool LoadCurveFile(std::vector<std::unique_ptr<graph::TXYGraphModel>>& charts, O
   std::string path;
   if (!ChooseFile(choose, kLoadCurvesTitle, false, options, programDir, path)) return false;
   std::string bytes, error;
-  if (!ReadRegularFile(path, kCurveFileLimit, bytes, &error))
-    throw EError(error);
+  if (!ReadRegularFile(path, kCurveFileLimit, bytes, &error)) throw EError(error);
   graph::TCurveFile file = graph::ReadCurveFile(bytes);
   if (!file.ok) throw EError(file.error);
   for (const std::string& m : file.messages) prompt.ShowMessage(m, MessageKind::Error);

@@ -6,10 +6,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QToolButton>
 #include <QPalette>
 #include <QScrollArea>
 #include <QStyle>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <map>
@@ -79,8 +79,12 @@ bool ChooseWithQt(QWidget* parent, const CurveFileDialog& d, std::string& path) 
   return true;
 }
 
-TimeAxis XRange(const graph::TXYGraphModel& m) { return {m.XAxis.Min(), m.XAxis.Max()}; }
-TimeAxis YRange(const graph::TXYGraphModel& m) { return {m.YAxis.Min(), m.YAxis.Max()}; }
+TimeAxis XRange(const graph::TXYGraphModel& m) {
+  return {m.XAxis.Min(), m.XAxis.Max()};
+}
+TimeAxis YRange(const graph::TXYGraphModel& m) {
+  return {m.YAxis.Min(), m.YAxis.Max()};
+}
 
 void SetRange(graph::TAxis& axis, TimeAxis r) {
   if (!(r.hi > r.lo)) r.hi = r.lo + 1;
@@ -362,9 +366,9 @@ void TGraphsPanel::LoadGraphs() {
   if (!LoadChartSetup(ctx_->program.ini, *ctx_->shell.prompt, ctx_->shell.decimalSeparator, setup))
     return;
   for (const auto& chart : setup) {
-    const auto entries = AddChartEntries(ctx_->desc.params, chart, [this](TParamItem& p) -> TParamDispItem& {
-      return p.AddDisplay(&boxTarget_);
-    });
+    const auto entries = AddChartEntries(
+        ctx_->desc.params, chart,
+        [this](TParamItem& p) -> TParamDispItem& { return p.AddDisplay(&boxTarget_); });
     if (!entries.empty()) MakeGraphs(true, nullptr);
   }
   LayoutCharts();

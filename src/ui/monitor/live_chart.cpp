@@ -33,7 +33,9 @@ int TLiveChart::FindCurve(const TParamDispItem* item) const {
   return -1;
 }
 
-size_t TLiveChart::MaxPointCount() const { return static_cast<size_t>(Model().PointCount()); }
+size_t TLiveChart::MaxPointCount() const {
+  return static_cast<size_t>(Model().PointCount());
+}
 
 std::optional<double> TLiveChart::LastX(int curve) const {
   const graph::TCurve* c = Model().Curve(curve);
@@ -45,9 +47,13 @@ void TLiveChart::DeleteOldestPoints(size_t lastIndex) {
   Model().DeleteFirstPoints(static_cast<int>(lastIndex));
 }
 
-TimeAxis TLiveChart::XAxis() const { return {Model().XAxis.Min(), Model().XAxis.Max()}; }
+TimeAxis TLiveChart::XAxis() const {
+  return {Model().XAxis.Min(), Model().XAxis.Max()};
+}
 
-void TLiveChart::SetXAxis(const TimeAxis& axis) { Model().XAxis.SetRange(axis.lo, axis.hi); }
+void TLiveChart::SetXAxis(const TimeAxis& axis) {
+  Model().XAxis.SetRange(axis.lo, axis.hi);
+}
 
 void TLiveChart::AppendPoint(int curve, double x, double y, uint32_t color) {
   Model().AddPoint(curve, x, y, color);
@@ -60,7 +66,8 @@ void TLiveChart::DisplayItemGone(const TParamDispItem& item) {
 
 int TLiveChart::AddEntryCurve(TParamDispItem& item, const std::string& caption) {
   graph::TXYGraphModel& m = Model();
-  const int c = m.AddCurve(caption, item.Color, graph::TLineType::Straight, true, graph::kPenSolid, 2);
+  const int c =
+      m.AddCurve(caption, item.Color, graph::TLineType::Straight, true, graph::kPenSolid, 2);
   m.SetCurveData(c, &item);
   item.Attach(this);
   item.Position = c;

@@ -23,7 +23,9 @@ TEST(ChartBox, WaitingEntriesGoOneChartEachOrAllTogetherInListOrder) {
     waiting.push_back(&p.AddDisplay(nullptr, DisplayKind::Graph, -1));
     p.AddDisplay(nullptr, DisplayKind::MeterGrid, 0);
   }
-  auto isWaiting = [&](const TParamDispItem& d) { return d.Where == DisplayKind::Graph && &d != waiting[1]; };
+  auto isWaiting = [&](const TParamDispItem& d) {
+    return d.Where == DisplayKind::Graph && &d != waiting[1];
+  };
   const auto apart = PlanCharts(params, isWaiting, false);
   ASSERT_EQ(apart.size(), 2u);
   EXPECT_EQ(apart[0].at(0).entry, waiting[0]);
@@ -31,7 +33,9 @@ TEST(ChartBox, WaitingEntriesGoOneChartEachOrAllTogetherInListOrder) {
   const auto together = PlanCharts(params, isWaiting, true);
   ASSERT_EQ(together.size(), 1u);
   EXPECT_EQ(together[0].size(), 2u);
-  EXPECT_TRUE(PlanCharts(params, [](const TParamDispItem&) { return false; }, true).empty());
+  EXPECT_TRUE(PlanCharts(
+                  params, [](const TParamDispItem&) { return false; }, true)
+                  .empty());
 }
 
 TEST(ChartBox, AParameterWithoutRangesCoversZeroToTen) {

@@ -57,7 +57,8 @@ TEST(ChartSetups, SavedUnderANewNameAndLoadedBackEqual) {
   EXPECT_EQ(prompt.picks.at(0).caption, kSaveSetupCaption);
   EXPECT_TRUE(prompt.picks.at(0).allowNew);
   EXPECT_EQ(ini.ReadInteger("Разгон", "count", -1), 2);
-  EXPECT_EQ(ini.ReadString("Разгон", "graph_1_Curve_0", ""), "CALC_0$$1193046$$max(RPM,TEMP)>2.5$$255");
+  EXPECT_EQ(ini.ReadString("Разгон", "graph_1_Curve_0", ""),
+            "CALC_0$$1193046$$max(RPM,TEMP)>2.5$$255");
   EXPECT_EQ(ChartSetupNames(ini), std::vector<std::string>{"Разгон"});
 
   // The file holds it too.
