@@ -104,6 +104,8 @@ TVrlSysForm::TVrlSysForm(const StartUp& start, QWidget* parent)
   ctx_.views = paramViews_.get();
   indTimer_ = std::make_unique<TPollTimer>(ctx_);
   ctx_.pollTimer = indTimer_.get();
+  graphs_->SetContext(ctx_);
+  connect(graphs_, &TGraphsPanel::AreaChanged, this, &TVrlSysForm::ApplyCommandStates);
 
   connect(qApp, &QApplication::focusChanged, this, &TVrlSysForm::PanelEntered);
   keyPreview_ = std::make_unique<TKeyPreview>(
@@ -220,7 +222,11 @@ void TVrlSysForm::Run(Command id, bool byKey) {
       raise();
       activateWindow();
       break;
+    case Command::ClearGraphs:
+      graphs_->Run(id);
+      break;
     default:  // commands whose handlers other windows or later code bring
+      if (InfoOf(id).scope == CommandScope::GraphArea) graphs_->Run(id);
       break;
   }
 }

@@ -293,8 +293,8 @@ TEST_F(MainWindow, SplittersKeepTheirLimits) {
 
 TEST_F(MainWindow, ShellStateDrivesTheLampTextsAndButtons) {
   TVrlSysForm w(Start());
-  auto* makeGraph = new QToolButton(w.GraphButtonPanel);  // added later by its own code
-  makeGraph->setObjectName("MakeGraphBtn");
+  auto* makeGraph = w.GraphButtonPanel->findChild<QToolButton*>("MakeGraphBtn");
+  ASSERT_NE(makeGraph, nullptr);
   Context& ctx = w.Ctx();
   ShellState& s = ctx.shell.state;
   s.lamp = kLampGreen;

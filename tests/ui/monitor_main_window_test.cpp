@@ -15,6 +15,9 @@
 #include "editing_sim_fixture.h"
 #include "ui/gui_prompt.h"
 #include "ui/main_window.h"
+#include "monitor/chart_setups.h"
+#include "ui/monitor/graphs_panel.h"
+#include "ui/monitor/live_chart.h"
 #include "ui/monitor/meter_grid.h"
 #include "ui/monitor/poll_timer.h"
 #include "ui/widgets/threaded_timer.h"
@@ -299,6 +302,47 @@ TEST_F(PulledCable, TheLampTurnsRedAndRecoveryRereadsTheCalibrations) {
   // Sound again: every calibration was read once more.
   EXPECT_EQ(unit.Lines("R op=1 addr=0 ").size(), readsAtConnect + 1);
   EXPECT_TRUE(Ctx().unit.connected);
+}
+
+// The graph bar of the main window runs its commands in the graphs tab, and
+// the polling timer feeds the charts until ClearGraphsBtn and GraphsStopBtn.
+TEST_F(ConnectedWindow, TheGraphBarMakesChartsThePollingFeeds) {
+  timer = 50;
+  Open();
+  auto* make = window->findChild<QToolButton*>("MakeGraphBtn");
+  auto* load = window->findChild<QToolButton*>("LoadGraphsBtn");
+  auto* remove = window->findChild<QToolButton*>("DeleteGraphBtn");
+  ASSERT_TRUE(make && load && remove);
+  EXPECT_FALSE(load->isEnabled());  // nothing to chart before a description
+  window->ConnBtn->click();
+  ASSERT_TRUE(Ctx().unit.connected);
+  EXPECT_TRUE(load->isEnabled());
+  EXPECT_FALSE(remove->isEnabled());
+
+  WriteChartSetup(Ctx().program.ini, "run", {{{"RPM"}}, {{"OIL_P"}}}, Ctx().shell.decimalSeparator);
+  prompt.pick = "run";
+  load->click();
+  TGraphsPanel& graphs = window->Graphs();
+  ASSERT_EQ(graphs.Charts().size(), 2u);
+  EXPECT_TRUE(remove->isEnabled());  // the last chart is selected
+  TLiveChart* chart = graphs.Charts()[0];
+  ASSERT_TRUE(WaitFor([&] { return chart->MaxPointCount() >= 2; }));
+
+  window->GraphsStopBtn->click();
+  EXPECT_EQ(Ctx().display.graphsStopCount, 1);
+  window->findChild<QToolButton*>("ClearGraphsBtn")->click();
+  EXPECT_EQ(chart->MaxPointCount(), 0u);
+  // Two ticks at least: the stopped charts stay empty.
+  const size_t ticks = Ctx().unit.frames.ExchangeCount();
+  ASSERT_TRUE(WaitFor([&] { return Ctx().unit.frames.ExchangeCount() > ticks + 40; }));
+  EXPECT_EQ(chart->MaxPointCount(), 0u);
+  window->GraphsStopBtn->click();
+  EXPECT_EQ(Ctx().display.graphsStopCount, 0);
+  ASSERT_TRUE(WaitFor([&] { return chart->MaxPointCount() >= 1; }));
+
+  remove->click();
+  EXPECT_EQ(graphs.Charts().size(), 1u);
+  window->DiscBtn->click();
 }
 
 }  // namespace

@@ -110,6 +110,7 @@ void BuildCurveRuns(const TXYGraphModel& g, const TCurve& c, std::vector<TCurveR
   const size_t n = c.points.size();
   if (n == 0) return;
   pixels.reserve(c.lineType == TLineType::Straight ? n : 2 * n);
+  const TPlotRect plot = PlotRect(g);
   TCurveRun run;
   bool open = false;  // a run is being built
   TPixel prev{};
@@ -127,6 +128,9 @@ void BuildCurveRuns(const TXYGraphModel& g, const TCurve& c, std::vector<TCurveR
       continue;
     }
     const TPixel here{XToPixel(g, x), YToPixel(g, y)};
+    const bool hidden = open && ((prev.x < plot.left && here.x < plot.left) ||
+                                 (prev.x > plot.right && here.x > plot.right));
+    if (hidden) closeRun();  // the line starts again from here
     if (!open) {
       // The line (re)starts here, with the pen in this point's colour.
       run = {p.color, static_cast<uint32_t>(pixels.size()), 1};

@@ -55,7 +55,9 @@ std::string FormatCoordinate(double v, char decimalSeparator = '.');
 // A curve as polylines of one colour each. Every segment takes the colour of
 // the point it starts from; the line type adds the corner vertex of a step.
 // A point whose value is not finite breaks the line. Pixels are clamped far
-// outside the plot so a zoomed-in view never overflows the painter.
+// outside the plot so a zoomed-in view never overflows the painter. A segment
+// wholly left or wholly right of the plot is left out (the line breaks there),
+// so a long time curve costs only its visible stretch.
 struct TCurveRun {
   uint32_t color = 0;
   uint32_t first = 0;  // into the pixel buffer

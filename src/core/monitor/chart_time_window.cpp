@@ -18,8 +18,8 @@ std::optional<size_t> ChartTimeWindow::OldestToDelete(size_t maxPointCount) cons
 }
 
 double ChartTimeWindow::NextX(std::optional<double> lastX, const TimeAxis& axis,
-                              double& graphTime) const {
-  const double x = (lastX ? *lastX : graphTime + axis.lo) + period_;
+                              double tickStart, double& graphTime) const {
+  const double x = (lastX ? *lastX : tickStart + axis.lo) + period_;
   if (graphTime < x) graphTime = x;
   return x;
 }

@@ -38,7 +38,14 @@ class ChartTimeWindow {
   std::optional<size_t> OldestToDelete(size_t maxPointCount) const;
   // The time of the next point of a curve whose last point is at `lastX` (none
   // for an empty curve); `graphTime` advances to it when it lies further on.
-  double NextX(std::optional<double> lastX, const TimeAxis& axis, double& graphTime) const;
+  // `tickStart` is the graph time as the tick began: every empty curve of one
+  // tick starts from it, so curves fed later in the same tick (which already
+  // moved the graph time on) do not start a period late.
+  double NextX(std::optional<double> lastX, const TimeAxis& axis, double tickStart,
+               double& graphTime) const;
+  double NextX(std::optional<double> lastX, const TimeAxis& axis, double& graphTime) const {
+    return NextX(lastX, axis, graphTime, graphTime);
+  }
   // The axis once a point at `x` is shown.
   static TimeAxis Follow(const TimeAxis& axis, double x);
 

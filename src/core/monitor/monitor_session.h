@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "monitor/statistics_log.h"
 #include "unit/unit_session.h"
@@ -18,6 +19,9 @@ struct DisplayState {
   bool statPauseUsed = false;  // PauseStatBtn was pressed: its hint follows the counter
   StatisticsLog statistics;
   double graphTime = 0;
+  // The graph time as the running tick's distribution began (none between
+  // ticks): the start of every curve that gets its first point in that tick.
+  std::optional<double> tickGraphTime;
   bool closing = false;
 };
 

@@ -53,7 +53,8 @@ void ToChart(MonitorSession& ctx, IChartCurves& chart, TParamDispItem& disp,
   if (const auto last = window.OldestToDelete(chart.MaxPointCount()))
     chart.DeleteOldestPoints(*last);
   const TimeAxis axis = chart.XAxis();
-  const double x = window.NextX(chart.LastX(curve), axis, ctx.display.graphTime);
+  const double tickStart = ctx.display.tickGraphTime.value_or(ctx.display.graphTime);
+  const double x = window.NextX(chart.LastX(curve), axis, tickStart, ctx.display.graphTime);
   const TimeAxis followed = ChartTimeWindow::Follow(axis, x);
   if (followed.lo != axis.lo || followed.hi != axis.hi) chart.SetXAxis(followed);
   const uint32_t colour = ApplyStateRule(disp, ctx.desc.parser.get(), StateModeCount(ctx));
@@ -126,6 +127,7 @@ TickResult PollTick(MonitorSession& ctx) {
         for (auto& p : ctx.desc.params) {
           if (p->Kind == kCalculated && p->Readable) ReadParamValue(ctx, *p);
         }
+        ctx.display.tickGraphTime = ctx.display.graphTime;
         for (auto& p : ctx.desc.params) {
           if (Polled(*p)) DistributeValue(ctx, *p, logThisTick);
         }
@@ -136,6 +138,7 @@ TickResult PollTick(MonitorSession& ctx) {
   } catch (...) {
     result = TickResult::Failed;
   }
+  ctx.display.tickGraphTime.reset();
 
   // The events may run any command (even a disconnect): decide about the
   // timer only afterwards.

@@ -54,6 +54,8 @@ void TDiagForm::BuildLayout() {
   Splitter->setHandleWidth(kSplitterWidth);
   Splitter->setChildrenCollapsible(false);
   graphs_ = new TGraphsPanel(Splitter);
+  graphs_->SetContext(windows_.Ctx());
+  connect(graphs_, &TGraphsPanel::AreaChanged, this, &TDiagForm::ApplyCommandStates);
   graphs_->setMinimumHeight(kGraphsMinHeight);
   IndBox = graphs_->Box();
   GaugeBox = new TGaugeStrip(Splitter);
@@ -135,8 +137,9 @@ void TDiagForm::Run(Command id, bool byKey) {
     default:
       if (InfoOf(id).scope == CommandScope::Program) {
         windows_.RunInMain(id, byKey);
+      } else if (InfoOf(id).scope == CommandScope::GraphArea) {
+        graphs_->Run(id);  // this window's own graph box
       }
-      // The graph box's own commands are handled by its graphs panel.
       break;
   }
 }

@@ -85,6 +85,34 @@ TEST_F(Plot, LineTypesAddTheCornerOfEachStep) {
   }
 }
 
+// A long time curve of which the axis shows the last stretch: the segments
+// wholly left (or right) of the plot are left out, and the visible stretch
+// keeps its colours, including the segment that enters the plot.
+TEST_F(Plot, SegmentsWhollyBesideThePlotAreLeftOut) {
+  const int c = g.AddCurve("t", kWhite);
+  for (int i = 0; i <= 100; ++i) g.AddPoint(c, i * 0.2 - 10, 1, i >= 98 ? 0x0000FFu : 0x00FF00u);
+  g.AddPoint(c, 100, 1, kWhite);  // far right
+  g.AddPoint(c, 101, 1, kWhite);
+  std::vector<TCurveRun> runs;
+  std::vector<TPixel> px;
+  BuildCurveRuns(g, *g.Curve(c), runs, px);
+  const TPlotRect plot = PlotRect(g);
+  size_t pixels = 0;
+  for (const TCurveRun& r : runs) {
+    pixels += r.count;
+    for (uint32_t k = 1; k < r.count; ++k) {
+      const TPixel a = px[r.first + k - 1], b = px[r.first + k];
+      EXPECT_FALSE(a.x < plot.left && b.x < plot.left);
+      EXPECT_FALSE(a.x > plot.right && b.x > plot.right);
+    }
+  }
+  // The points at x 0..10 and the one before, with the jump to x = 100.
+  EXPECT_LE(pixels, 55u);
+  ASSERT_FALSE(runs.empty());
+  EXPECT_EQ(runs.back().color, 0x0000FFu);
+  EXPECT_LT(px[runs.front().first].x, plot.left);  // the segment entering the plot
+}
+
 TEST_F(Plot, ANonFinitePointBreaksTheLineAndHugeValuesAreClamped) {
   const int c = g.AddCurve("a", kWhite);
   g.AddPoint(c, 0, 0, kWhite);

@@ -54,6 +54,17 @@ TEST(ChartTimeWindow, PointsFollowTheNominalPeriodAndAdvanceTheGraphTime) {
   }
 }
 
+// The graph time moves on with the first curve of a tick; the other curves
+// that start in the same tick start where it began, not a period later.
+TEST(ChartTimeWindow, EmptyCurvesOfOneTickStartTogether) {
+  const ChartTimeWindow window(0.2, {});
+  double graphTime = 0;
+  const double tickStart = graphTime;
+  EXPECT_DOUBLE_EQ(window.NextX(std::nullopt, {0, 10}, tickStart, graphTime), 0.2);
+  EXPECT_DOUBLE_EQ(window.NextX(std::nullopt, {0, 10}, tickStart, graphTime), 0.2);
+  EXPECT_DOUBLE_EQ(graphTime, 0.2);
+}
+
 TEST(ChartTimeWindow, TheAxisKeepsItsSpanAndJumpsOnPastItsEnd) {
   struct Case {
     const char* name;
