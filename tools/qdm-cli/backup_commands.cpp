@@ -53,7 +53,12 @@ int Backups(CliSession& s, const std::vector<std::string>& args) {
 ImageWords FileImage(Context& ctx, const std::string& path) {
   std::string bytes, error;
   if (!ReadRegularFile(path, kCalibFileLimit, bytes, &error)) throw EError(error);
-  const QdmImage image = DecodeQdm(bytes);
+  QdmImage image;
+  try {
+    image = DecodeQdm(bytes);
+  } catch (const EError& e) {
+    throw EError(path + ": " + e.what());
+  }
   if (!QdmCrcMatches(image)) throw EError(path + ": " + kQdmBadCrc);
   RequireSameDescription(ctx, image, path);
   return ToImageWords(image.pairs);
