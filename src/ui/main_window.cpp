@@ -31,6 +31,8 @@
 #include "ui/command_binding.h"
 #include "ui/dialogs/serv_data_form.h"
 #include "ui/editing/param_search_form.h"
+#include "calib/calib_transfer.h"
+#include "ui/dialogs/backups_form.h"
 #include "ui/help_menu.h"
 #include "ui/gui_prompt.h"
 #include "ui/monitor/graphs_stop.h"
@@ -168,6 +170,12 @@ void TVrlSysForm::Run(Command id, bool byKey) {
       RunCommand([this] { help_->Add(); });
       binding_->Invalidate();
       ApplyCommandStates();
+      break;
+    case Command::ShowBackups:
+      ShowBackupsWindow(this, *prompt_, [this](const std::string& path) {
+        RunCommand([&] { LoadCalibrationFile(ctx_, path); });
+        ApplyCommandStates();
+      });
       break;
     case Command::ShowMainWindow:
       if (isMinimized()) showNormal();

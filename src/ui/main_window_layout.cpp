@@ -147,6 +147,7 @@ void TVrlSysForm::BuildControlPanel() {
 
   WindowMenu = Named(new QMenu(this), "WindowMenu");
   CommandMenuItem(WindowMenu, Command::ShowMainWindow);
+  CommandMenuItem(WindowMenu, Command::ShowBackups);
   WindowBtn->setMenu(WindowMenu);
   HelpMenu = Named(new QMenu(this), "HelpMenu");
   HelpBtn->setMenu(HelpMenu);

@@ -2,6 +2,8 @@
 // left are listed newest first, "Восстановить" asks first and, agreed to,
 // puts the unit's words back as they were (itself leaving a backup of the
 // words it replaced); refused, it writes nothing.
+#include <QAction>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -17,6 +19,7 @@
 #include "fake_shell.h"
 #include "scoped_env.h"
 #include "ui/dialogs/backups_form.h"
+#include "ui/main_window.h"
 #include "ui_test_support.h"
 #include "unit/connection.h"
 #include "util/atomic_file.h"
@@ -99,6 +102,28 @@ TEST_F(BackupsWindow, WithoutBackupsNothingCanBeRestored) {
   EXPECT_FALSE(form.RestoreBtn->isEnabled());
   EXPECT_EQ(form.RestoreBtn->accessibleName().toStdString(), "Восстановить");
   EXPECT_EQ(form.BackupGrid->accessibleName().toStdString(), "Резервные копии");
+}
+
+TEST(BackupsWindowMenu, TheWindowMenuOpensIt) {
+  qdm::test::TempDir tmp;
+  StartUp s;
+  s.programDir = tmp.Path();
+  s.workDir = tmp.Path();
+  s.optionsPath = tmp.File("qdm-config.ini");
+  TVrlSysForm w(s);
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  auto* item = w.WindowMenu->findChild<QAction*>("BackupsItem");
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->text(), QString::fromUtf8("Резервные копии…"));
+  ASSERT_TRUE(item->isEnabled());
+  bool opened = false;
+  test::OnModal<QDialog>([&](QDialog* d) {
+    opened = d->objectName() == "BackupsForm";
+    d->reject();
+  });
+  item->trigger();
+  EXPECT_TRUE(opened);
 }
 
 }  // namespace

@@ -32,6 +32,7 @@ constexpr std::array<CommandInfo, kCommandCount> kCommands{{
     {GraphsStop, "GraphsStopBtn", "", kStopGraphsHint, true, ToolButton, Program},
     {HelpMenu, "HelpBtn", "", "Помошь", false, ToolButton, Program},
     {ShowMainWindow, "MainWindow", "Основное окно", "", false, MenuItem, Program},
+    {ShowBackups, "BackupsItem", "Резервные копии…", "", false, MenuItem, Program},
     {AddHelp, "AddHelp", "Добавить справку", "", false, MenuItem, Program},
     {ProgramHelp, "hlp_item0", "Справка по программе", "", false, MenuItem, Program},
     {GraphMidLine, "gaMidLine", "Средняя линия", "", false, MenuItem, Program},

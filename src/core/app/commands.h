@@ -55,6 +55,7 @@ enum class Command : uint8_t {
   HelpMenu,       // HelpBtn
   // Fixed menu items.
   ShowMainWindow,  // WindowMenu: MainWindow
+  ShowBackups,     // WindowMenu: BackupsItem, the backups window
   AddHelp,         // HelpMenu: AddHelp
   ProgramHelp,     // HelpMenu: hlp_item0 (F1)
   GraphMidLine,    // GraphActionsMenu: gaMidLine

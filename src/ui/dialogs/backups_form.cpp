@@ -92,4 +92,10 @@ void TBackupsForm::Restore() {
   Reload();
 }
 
+void ShowBackupsWindow(QWidget* parent, IPrompt& prompt,
+                       std::function<void(const std::string&)> restore) {
+  TBackupsForm form(parent, prompt, std::move(restore));
+  form.exec();
+}
+
 }  // namespace qdm::ui

@@ -54,4 +54,8 @@ class TBackupsForm : public QDialog {
   std::vector<BackupEntry> entries_;
 };
 
+// Shows the window modally over `parent` with every unit's backups.
+void ShowBackupsWindow(QWidget* parent, IPrompt& prompt,
+                       std::function<void(const std::string&)> restore);
+
 }  // namespace qdm::ui

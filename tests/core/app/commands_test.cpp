@@ -73,6 +73,7 @@ TEST(CommandList, MenuItemsAndTabsCarryTheirCaptions) {
     const char* accessibleName;
   } cases[] = {
       {ShowMainWindow, "MainWindow", "Основное окно", "Основное окно"},
+      {ShowBackups, "BackupsItem", "Резервные копии…", "Резервные копии…"},
       {AddHelp, "AddHelp", "Добавить справку", "Добавить справку"},
       {ProgramHelp, "hlp_item0", "Справка по программе", "Справка по программе"},
       {GraphMidLine, "gaMidLine", "Средняя линия", "Средняя линия"},
@@ -195,7 +196,7 @@ TEST(CommandStates, LinkAndFileCommandsFollowTheProgramState) {
 
 TEST(CommandStates, WindowAndViewCommandsAreEnabledInEveryState) {
   const Command always[] = {NewDataWindow,     WindowMenu,      ClearGraphs,   GraphsStop,
-                            HelpMenu,          ShowMainWindow,  AddHelp,       ProgramHelp,
+                            HelpMenu,          ShowMainWindow,  ShowBackups,   AddHelp,       ProgramHelp,
                             GraphMidLine,      GraphMixture,    LoadCurves,    PauseStat,
                             LoadStatFile,      ShowSettingsTab, ShowMetersTab, ShowGraphsTab,
                             ShowStatisticsTab, NextWindow};
