@@ -50,22 +50,8 @@ int Backups(CliSession& s, const std::vector<std::string>& args) {
   return kExitOk;
 }
 
-ImageWords FileImage(Context& ctx, const std::string& path) {
-  std::string bytes, error;
-  if (!ReadRegularFile(path, kCalibFileLimit, bytes, &error)) throw EError(error);
-  QdmImage image;
-  try {
-    image = DecodeQdm(bytes);
-  } catch (const EError& e) {
-    throw EError(path + ": " + e.what());
-  }
-  if (!QdmCrcMatches(image)) throw EError(path + ": " + kQdmBadCrc);
-  RequireSameDescription(ctx, image, path);
-  return ToImageWords(image.pairs);
-}
-
 ImageWords OperandImage(Context& ctx, const std::string& operand) {
-  return operand == kUnitOperand ? ToImageWords(ReadImagePairs(ctx)) : FileImage(ctx, operand);
+  return operand == kUnitOperand ? ToImageWords(ReadImagePairs(ctx)) : ReadComparedFile(ctx, operand);
 }
 
 std::string WordText(const std::optional<int32_t>& word) {

@@ -7,6 +7,7 @@
 #include "description/value_coding.h"
 #include "unit/memory_ops.h"
 #include "unit/unit_session.h"
+#include "util/atomic_file.h"
 #include "util/errors.h"
 #include "util/text.h"
 
@@ -115,6 +116,20 @@ void RequireSameDescription(const UnitSession& ctx, const QdmImage& image, const
     if (p.address < u.startaddr || p.address > u.Endaddr)
       throw EError(Format(kOutsideImage, path.c_str(), u.startaddr, u.Endaddr));
   }
+}
+
+ImageWords ReadComparedFile(const UnitSession& ctx, const std::string& path) {
+  std::string bytes, error;
+  if (!ReadRegularFile(path, kCalibFileLimit, bytes, &error)) throw EError(error);
+  QdmImage image;
+  try {
+    image = DecodeQdm(bytes);
+  } catch (const EError& e) {
+    throw EError(path + ": " + e.what());
+  }
+  if (!QdmCrcMatches(image)) throw EError(path + ": " + kQdmBadCrc);
+  RequireSameDescription(ctx, image, path);
+  return ToImageWords(image.pairs);
 }
 
 }  // namespace qdm

@@ -60,4 +60,9 @@ ImageDifference CompareImages(UnitSession& ctx, const ImageWords& a, const Image
 // `path`) does not belong to the description loaded in `ctx`.
 void RequireSameDescription(const UnitSession& ctx, const QdmImage& image, const std::string& path);
 
+// The words of the ".qdm" file `path` for comparing with the description
+// loaded in `ctx`: a regular file of an image's size, a sound header and CRC,
+// and RequireSameDescription. Throws EError naming the file.
+ImageWords ReadComparedFile(const UnitSession& ctx, const std::string& path);
+
 }  // namespace qdm
