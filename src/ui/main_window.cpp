@@ -33,6 +33,7 @@
 #include "ui/editing/param_search_form.h"
 #include "calib/calib_transfer.h"
 #include "ui/dialogs/backups_form.h"
+#include "ui/dialogs/compare_form.h"
 #include "ui/help_menu.h"
 #include "ui/gui_prompt.h"
 #include "ui/monitor/graphs_stop.h"
@@ -176,6 +177,10 @@ void TVrlSysForm::Run(Command id, bool byKey) {
         RunCommand([&] { LoadCalibrationFile(ctx_, path); });
         ApplyCommandStates();
       });
+      break;
+    case Command::CompareFile:
+      RunCommand([this] { CompareWithFile(this, ctx_, *prompt_); });
+      ApplyCommandStates();
       break;
     case Command::ShowMainWindow:
       if (isMinimized()) showNormal();

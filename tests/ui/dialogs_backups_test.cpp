@@ -124,6 +124,11 @@ TEST(BackupsWindowMenu, TheWindowMenuOpensIt) {
   });
   item->trigger();
   EXPECT_TRUE(opened);
+  // Comparing needs an image: a unit or an open file.
+  auto* compare = w.WindowMenu->findChild<QAction*>("CompareItem");
+  ASSERT_NE(compare, nullptr);
+  EXPECT_EQ(compare->text(), QString::fromUtf8("Сравнить с файлом…"));
+  EXPECT_FALSE(compare->isEnabled());
 }
 
 }  // namespace

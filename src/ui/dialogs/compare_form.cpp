@@ -1,6 +1,7 @@
 #include "ui/dialogs/compare_form.h"
 
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -8,7 +9,9 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "calib/calib_transfer.h"
 #include "shell/user_prompt.h"
+#include "util/errors.h"
 #include "unit/unit_session.h"
 #include "util/text.h"
 
@@ -112,6 +115,14 @@ std::vector<MergeResult> TCompareForm::WriteChosen() {
 void ShowCompareWindow(QWidget* parent, UnitSession& ctx, IPrompt& prompt, const std::string& path) {
   TCompareForm form(parent, ctx, prompt, path);
   form.exec();
+}
+
+void CompareWithFile(QWidget* parent, UnitSession& ctx, IPrompt& prompt) {
+  const QString path = QFileDialog::getOpenFileName(
+      parent, QString::fromUtf8("Сравнить с файлом"), U(CalibDialogDir(ctx)),
+      QString::fromUtf8("QDM-Files (*.qdm)"));
+  if (path.isEmpty()) throw EAbort();
+  ShowCompareWindow(parent, ctx, prompt, path.toStdString());
 }
 
 }  // namespace qdm::ui

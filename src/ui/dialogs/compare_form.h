@@ -51,4 +51,8 @@ class TCompareForm : public QDialog {
 // file that cannot be compared throws EError before anything is shown.
 void ShowCompareWindow(QWidget* parent, UnitSession& ctx, IPrompt& prompt, const std::string& path);
 
+// "Сравнить с файлом…": the file dialog (".qdm" files, in the folder of the
+// calibration dialogs), then the window; cancelled: EAbort.
+void CompareWithFile(QWidget* parent, UnitSession& ctx, IPrompt& prompt);
+
 }  // namespace qdm::ui

@@ -74,6 +74,7 @@ TEST(CommandList, MenuItemsAndTabsCarryTheirCaptions) {
   } cases[] = {
       {ShowMainWindow, "MainWindow", "Основное окно", "Основное окно"},
       {ShowBackups, "BackupsItem", "Резервные копии…", "Резервные копии…"},
+      {CompareFile, "CompareItem", "Сравнить с файлом…", "Сравнить с файлом…"},
       {AddHelp, "AddHelp", "Добавить справку", "Добавить справку"},
       {ProgramHelp, "hlp_item0", "Справка по программе", "Справка по программе"},
       {GraphMidLine, "gaMidLine", "Средняя линия", "Средняя линия"},
@@ -184,6 +185,8 @@ TEST(CommandStates, LinkAndFileCommandsFollowTheProgramState) {
     EXPECT_EQ(s.Enabled(SaveSettings), c.save);
     EXPECT_EQ(s.Enabled(CloseFile), c.close);
     EXPECT_EQ(s.Enabled(ReRead), c.reRead);
+    // Comparing needs the image, as saving does.
+    EXPECT_EQ(s.Enabled(CompareFile), c.save);
     EXPECT_EQ(s.Enabled(ParamSearch), c.search);
     EXPECT_EQ(s.Enabled(Options), c.options);
     EXPECT_EQ(s.Enabled(MakeGraph), c.graphs);
