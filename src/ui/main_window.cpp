@@ -32,6 +32,9 @@
 #include "ui/editing/calib_file_actions.h"
 #include "ui/dialogs/serv_data_form.h"
 #include "ui/editing/param_search_form.h"
+#include "calib/calib_transfer.h"
+#include "ui/dialogs/backups_form.h"
+#include "ui/dialogs/compare_form.h"
 #include "ui/help_menu.h"
 #include "ui/gui_prompt.h"
 #include "ui/monitor/diag_windows.h"
@@ -216,6 +219,16 @@ void TVrlSysForm::Run(Command id, bool byKey) {
       break;
     case Command::NextWindow:
       diagWindows_->ShowNextWindow(kMainWindowNumber);
+      break;
+    case Command::ShowBackups:
+      ShowBackupsWindow(this, *prompt_, [this](const std::string& path) {
+        RunCommand([&] { LoadCalibrationFile(ctx_, path); });
+        ApplyCommandStates();
+      });
+      break;
+    case Command::CompareFile:
+      RunCommand([this] { CompareWithFile(this, ctx_, *prompt_); });
+      ApplyCommandStates();
       break;
     case Command::ShowMainWindow:
       if (isMinimized()) showNormal();

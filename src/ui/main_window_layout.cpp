@@ -147,6 +147,8 @@ void TVrlSysForm::BuildControlPanel() {
 
   WindowMenu = Named(new QMenu(this), "WindowMenu");
   CommandMenuItem(WindowMenu, Command::ShowMainWindow);
+  CommandMenuItem(WindowMenu, Command::ShowBackups);
+  CommandMenuItem(WindowMenu, Command::CompareFile);
   WindowBtn->setMenu(WindowMenu);
   HelpMenu = Named(new QMenu(this), "HelpMenu");
   HelpBtn->setMenu(HelpMenu);

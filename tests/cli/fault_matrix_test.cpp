@@ -171,6 +171,8 @@ TEST_F(FaultMatrix, EveryCommandCompletesWholeOrFailsWithAMessage) {
   const std::string loadStopped =
       "Связь с блоком прервана (без ответа подряд: 3).\nЗаписано слов: 1 из 5\n"
       "Первый незаписанный адрес: 17";
+  const std::string noBackup =
+      "Резервная копия калибровок блока не записана, запись в блок не начата:\n" + unread;
   const std::string oneUnconfirmed =
       "Блок не подтвердил запись слов: 1 из 5\nПервый незаписанный адрес: 17";
 
@@ -191,11 +193,15 @@ TEST_F(FaultMatrix, EveryCommandCompletesWholeOrFailsWithAMessage) {
                 {kMonitor, {1, "не прочитано значений: 2", kOld}}})},
       // The command's first two requests are answered: get and monitor need
       // no more, set gets its read and the first copy through, save its
-      // same-unit check and one word, load its check and one word.
+      // same-unit check and one word, load its check and one word of the
+      // backup, which then stops it before anything is written.
       {"cable pulled two requests into the command", {"--silence-after", std::to_string(connect + 2)},
        fineBut({{kSet,  {1, notWritten, "50 3 1 7 9 | 42"}},
                 {kSave, {1, unread, kOld}},
-                {kLoad, {1, loadStopped, "100 3 1 7 9 | 42"}}})},
+                {kLoad, {1, noBackup, kOld}}})},
+      // Load: its check, the five words of the backup and one word of the file.
+      {"cable pulled a word into the load", {"--silence-after", std::to_string(connect + 7)},
+       fineBut({{kLoad, {1, loadStopped, "100 3 1 7 9 | 42"}}})},
       {"one word never arrives",        {"--mute-at", "2:17"},
        fineBut({{kLoad, {1, oneUnconfirmed, "100 3 102 103 104 | 42"}}})},
       {"one word not confirmed",        {"--drop-at", "2:17"},

@@ -193,6 +193,7 @@ CommandTable AllCommands() {
 #ifdef QDM_CLI_CALIB_COMMANDS
   RegisterCalibCommands(table);
 #endif
+  RegisterBackupCommands(table);
   RegisterGraphCommands(table);
   RegisterServiceCommands(table);
   return table;

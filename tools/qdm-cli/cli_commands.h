@@ -37,6 +37,9 @@ void RegisterCalibCommands(CommandTable& table);
 // Defined in service_command.cpp.
 void RegisterServiceCommands(CommandTable& table);
 
+// Defined in backup_commands.cpp.
+void RegisterBackupCommands(CommandTable& table);
+
 // Defined in gph_command.cpp.
 void RegisterGraphCommands(CommandTable& table);
 

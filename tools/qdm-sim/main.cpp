@@ -28,6 +28,7 @@ constexpr const char* kUsage =
     "  --silence-for M       ... в течение M запросов (по умолчанию навсегда)\n"
     "  --drop-at OP:ADDR     запрос с этим кодом и адресом выполняется, но без ответа\n"
     "  --mute-at OP:ADDR     запрос с этим кодом и адресом не доходит до блока\n"
+    "  --forget-at OP:ADDR   запись с этим кодом и адресом подтверждается, но не сохраняется\n"
     "  --version V           слово версии V по всем адресам области VERSION\n"
     "  --seed N              начальное значение генератора случайных чисел\n"
     "  --time-limit SECONDS  завершиться через столько секунд\n"
@@ -111,10 +112,13 @@ int main(int argc, char** argv) {
       if (!ParseCount(value, 0, 1 << 30, options.silenceAfter)) return bad();
     } else if (arg == "--silence-for") {
       if (!ParseCount(value, 0, 1 << 30, options.silenceFor)) return bad();
-    } else if (arg == "--drop-at" || arg == "--mute-at") {
+    } else if (arg == "--drop-at" || arg == "--mute-at" || arg == "--forget-at") {
       std::pair<uint8_t, uint8_t> at;
       if (!ParseOpAddress(value, at)) return bad();
-      (arg == "--drop-at" ? options.dropAt : options.muteAt).push_back(at);
+      (arg == "--drop-at"   ? options.dropAt
+       : arg == "--mute-at" ? options.muteAt
+                            : options.forgetAt)
+          .push_back(at);
     } else if (arg == "--version") {
       if (!ParseCount(value, 0, 65535, n)) return bad();
       options.version = static_cast<uint16_t>(n);

@@ -84,8 +84,10 @@ SimServer::Reply SimServer::Handle(const std::array<uint8_t, 5>& request, double
 
   uint16_t word = 0;
   std::string result;
+  bool forgotten = false;
   if (target->write) {
-    model_.Write(*target->area, addr, data);
+    forgotten = Listed(options_.forgetAt, op, addr);
+    if (!forgotten) model_.Write(*target->area, addr, data);
     word = data;
     result = "ok";
   } else {
@@ -107,6 +109,7 @@ SimServer::Reply SimServer::Handle(const std::array<uint8_t, 5>& request, double
     answer[4] = static_cast<uint8_t>(answer[4] + 1);
     note("bad crc");
   }
+  if (forgotten) note("forgotten");
   if (options_.echo) {
     reply.bytes.insert(reply.bytes.end(), request.begin(), request.end());
     note("echo");

@@ -43,6 +43,10 @@ struct SimOptions {
   // --mute-at OP:ADDR: requests with this op-code and address byte are not
   // even received (the word is neither read nor written).
   std::vector<std::pair<uint8_t, uint8_t>> muteAt;
+  // --forget-at OP:ADDR: a write with this op-code and address byte is
+  // answered as if stored, but the word keeps its old value (a FLASH cell
+  // that does not take the write).
+  std::vector<std::pair<uint8_t, uint8_t>> forgetAt;
   uint32_t seed = 1;        // --seed: noise bytes and noise generators
 };
 

@@ -32,6 +32,8 @@ constexpr std::array<CommandInfo, kCommandCount> kCommands{{
     {GraphsStop, "GraphsStopBtn", "", kStopGraphsHint, true, ToolButton, Program},
     {HelpMenu, "HelpBtn", "", "Помошь", false, ToolButton, Program},
     {ShowMainWindow, "MainWindow", "Основное окно", "", false, MenuItem, Program},
+    {ShowBackups, "BackupsItem", "Резервные копии…", "", false, MenuItem, Program},
+    {CompareFile, "CompareItem", "Сравнить с файлом…", "", false, MenuItem, Program},
     {AddHelp, "AddHelp", "Добавить справку", "", false, MenuItem, Program},
     {ProgramHelp, "hlp_item0", "Справка по программе", "", false, MenuItem, Program},
     {GraphMidLine, "gaMidLine", "Средняя линия", "", false, MenuItem, Program},
@@ -128,6 +130,7 @@ CommandStates ComputeCommandStates(const ProgramState& p, const GraphAreaState& 
   enable(Disconnect, p.connected && idle);
   enable(LoadSettings, idle);
   enable(SaveSettings, canRead && idle);
+  enable(CompareFile, canRead && idle);
   enable(CloseFile, p.fileOpen && idle);
   enable(ReRead, canRead && idle);
   enable(ParamSearch, p.connected && idle);

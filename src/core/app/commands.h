@@ -55,6 +55,8 @@ enum class Command : uint8_t {
   HelpMenu,       // HelpBtn
   // Fixed menu items.
   ShowMainWindow,  // WindowMenu: MainWindow
+  ShowBackups,     // WindowMenu: BackupsItem, the backups window
+  CompareFile,     // WindowMenu: CompareItem, comparing with a calibration file
   AddHelp,         // HelpMenu: AddHelp
   ProgramHelp,     // HelpMenu: hlp_item0 (F1)
   GraphMidLine,    // GraphActionsMenu: gaMidLine

@@ -7,7 +7,9 @@
 
 #include "unit/unit_session.h"
 #include "unit/file_mode.h"
+#include "calib/backup_store.h"
 #include "calib/calib_file.h"
+#include "calib/image_words.h"
 #include "calib/word_transfer.h"
 #include "unit/desc_select.h"
 #include "unit/param_loader.h"
@@ -154,12 +156,21 @@ void CheckLoadVersion(UnitSession& ctx, int32_t fileVersion) {
   }
 }
 
-// Sends one word per pair; an incomplete run is an error that says what the
-// unit holds, and keeps the access word from marking a torn image as whole.
+// Backs the unit's image up (nothing is written when that fails), sends one
+// word per pair and reads every one of them back. An incomplete run or a word
+// the unit did not keep is an error that says what the unit holds, and keeps
+// the access word from marking a torn image as whole.
 void WriteImage(UnitSession& ctx, const std::vector<CalibPair>& pairs, LoadState& state) {
+  ctx.shell.SetStateText("Резервное копирование калибровок блока");
+  WriteUnitBackup(ctx);
+  ctx.shell.SetStateText("Загрузка калибровок из файла");
   const WordRunResult run = WriteWordRun(ctx, ctx.desc.settings.FLASH_WRITE, pairs);
   if (run.stopped) state.unitUnconfirmed = true;
   ThrowIfIncomplete(ctx, run);
+  ctx.shell.SetStateText("Проверка записи");
+  const VerifyResult verified = VerifyWords(ctx, ctx.desc.settings.FLASH_READ, pairs);
+  if (!verified.Ok()) state.unitUnconfirmed = true;
+  ThrowIfMismatch(verified);
 }
 
 void Load3dl(UnitSession& ctx, const std::string& path, LoadState& state) {
@@ -290,19 +301,7 @@ void SaveCalibrationFile(UnitSession& ctx, const std::string& path) {
   // An empty range would make a file that no load accepts.
   if (u.Endaddr < u.startaddr) throw EError("Конечный адрес памяти меньше начального!");
 
-  std::vector<CalibPair> pairs;
-  // 64-bit count: a range ending at the largest address must not wrap.
-  for (int64_t a = u.startaddr; a <= u.Endaddr; ++a) {
-    const auto address = static_cast<int32_t>(a);
-    int32_t value = 0;
-    if (ctx.file.open) {
-      if (!FileWord(ctx, address, value)) throw EError(kReadFailed);
-    } else {
-      if (!ctx.unit.frames.Exchange(u.FLASH_READ, address, 0)) throw EError(kReadFailed);
-      value = ctx.unit.frames.AnswerWord();
-    }
-    pairs.push_back({address, value});
-  }
+  const std::vector<CalibPair> pairs = ReadImagePairs(ctx);
   const std::string bytes = UpperExtension(path) == ".3DL"
                                 ? Encode3dl(pairs)
                                 : EncodeQdm(u.MinVersion, u.MaxVersion, ctx.unit.version, pairs);

@@ -20,6 +20,10 @@
 // A load sends every word even when the unit leaves some unanswered, but then
 // reports how many were not confirmed instead of claiming success; a line that
 // goes silent ends it early (calib/word_transfer.h).
+// Before the first word the unit's image is backed up (calib/backup_store.h):
+// a backup that cannot be written stops the load there. After the last word
+// every word is read back (calib/image_words.h); a word the unit did not keep
+// fails the load with the count and the addresses instead of kCalibLoaded.
 #pragma once
 
 #include <string>

@@ -1,5 +1,7 @@
 #include "calib/service_data.h"
 
+#include "calib/backup_store.h"
+#include "calib/image_words.h"
 #include "calib/word_transfer.h"
 #include "unit/unit_session.h"
 #include "unit/connection.h"
@@ -83,6 +85,7 @@ ServiceFields CurrentServiceFields(const UnitSession& ctx, const CalendarDate& t
 
 void WriteServiceData(UnitSession& ctx, const ServiceFields& fields) {
   const UnitSettings& u = ctx.desc.settings;
+  if (!ctx.file.open) WriteUnitBackup(ctx);
   if (u.sernumaddr > 0) {
     std::string name = Utf8ToCp1251(Trim(fields.name));
     std::string serial = Utf8ToCp1251(Trim(fields.serial));
@@ -104,8 +107,12 @@ void WriteServiceData(UnitSession& ctx, const ServiceFields& fields) {
     // A block the unit did not take whole is reported, and the version word
     // is then left as it was.
     ThrowIfIncomplete(ctx, WriteWordRun(ctx, u.FLASH_WRITE, words));
+    ThrowIfMismatch(VerifyWords(ctx, u.FLASH_READ, words));
   }
   WriteAccessWord(ctx, fields.version);
+  if (!ctx.file.open && u.VERSION_READ >= 0 && u.passwordAddr >= 0) {
+    ThrowIfMismatch(VerifyWords(ctx, u.VERSION_READ, {{u.passwordAddr, fields.version}}));
+  }
 }
 
 bool OfferServiceData(UnitSession& ctx, IServiceDataDialog* dialog, bool force,

@@ -79,7 +79,9 @@ ServiceFields CurrentServiceFields(const UnitSession& ctx, const CalendarDate& t
 // five-digit serial, date), then the access word with the version. A block
 // the unit did not confirm whole throws EError saying how much it took (a
 // silent line stops the run early, calib/word_transfer.h); the access word is
-// then not written.
+// then not written. Before anything is written the unit's image is backed up
+// (calib/backup_store.h; no backup, no write), and every word written is read
+// back afterwards: one the unit did not keep throws kVerifyMismatch.
 void WriteServiceData(UnitSession& ctx, const ServiceFields& fields);
 
 // Offers `dialog` (none: never offered) when the log exists and either `force`

@@ -29,6 +29,7 @@ constexpr IntOption kIntOptions[] = {
     {"TIMER", &Options::TIMER},
     {"LOST_COUNT", &Options::LOST_COUNT},
     {"RETRY_ONCE", &Options::RETRY_ONCE},
+    {"BACKUP_COUNT", &Options::BACKUP_COUNT},
     {"Font_Size", &Options::Font_Size},
     {"Font_Color", &Options::Font_Color},
     {"Font_Chars", &Options::Font_Chars},
@@ -87,6 +88,7 @@ void ReadOptions(const IniDocument& doc, Options& opt) {
   // A polling interval of 0 (or less) would make the timer spin or never run.
   if (opt.TIMER <= 0) opt.TIMER = 200;
   if (opt.LOST_COUNT < 1) opt.LOST_COUNT = 3;
+  if (opt.BACKUP_COUNT < 1) opt.BACKUP_COUNT = 50;
 }
 
 void WriteOptions(const Options& opt, IniDocument& doc) {

@@ -7,7 +7,8 @@
 //   $QDM_CONFIG_FILE, else $XDG_CONFIG_HOME/qdm-config/qdm-config.ini,
 //   else ~/.config/qdm-config/qdm-config.ini.
 // A value is taken only when it exists and is a number; otherwise the default
-// stays. Replacement rules on load: TIMER 0 -> 200, LOST_COUNT below 1 -> 3.
+// stays. Replacement rules on load: TIMER 0 -> 200, LOST_COUNT below 1 -> 3,
+// BACKUP_COUNT below 1 -> 50.
 #pragma once
 
 #include <array>
@@ -27,6 +28,9 @@ struct Options {
   int32_t LOST_COUNT = 3;
   // 1: an exchange whose answer was lost or corrupted is sent once more.
   int32_t RETRY_ONCE = 1;
+  // Backups of a unit's image kept per unit before a load; the oldest beyond
+  // this count are removed. Below 1: 50.
+  int32_t BACKUP_COUNT = 50;
   std::string Font_Name;  // empty: the design font of the grids
   int32_t Font_Size = 0;  // 0: design size
   int32_t Font_Color = 0;

@@ -73,6 +73,8 @@ TEST(CommandList, MenuItemsAndTabsCarryTheirCaptions) {
     const char* accessibleName;
   } cases[] = {
       {ShowMainWindow, "MainWindow", "Основное окно", "Основное окно"},
+      {ShowBackups, "BackupsItem", "Резервные копии…", "Резервные копии…"},
+      {CompareFile, "CompareItem", "Сравнить с файлом…", "Сравнить с файлом…"},
       {AddHelp, "AddHelp", "Добавить справку", "Добавить справку"},
       {ProgramHelp, "hlp_item0", "Справка по программе", "Справка по программе"},
       {GraphMidLine, "gaMidLine", "Средняя линия", "Средняя линия"},
@@ -183,6 +185,8 @@ TEST(CommandStates, LinkAndFileCommandsFollowTheProgramState) {
     EXPECT_EQ(s.Enabled(SaveSettings), c.save);
     EXPECT_EQ(s.Enabled(CloseFile), c.close);
     EXPECT_EQ(s.Enabled(ReRead), c.reRead);
+    // Comparing needs the image, as saving does.
+    EXPECT_EQ(s.Enabled(CompareFile), c.save);
     EXPECT_EQ(s.Enabled(ParamSearch), c.search);
     EXPECT_EQ(s.Enabled(Options), c.options);
     EXPECT_EQ(s.Enabled(MakeGraph), c.graphs);
@@ -195,7 +199,7 @@ TEST(CommandStates, LinkAndFileCommandsFollowTheProgramState) {
 
 TEST(CommandStates, WindowAndViewCommandsAreEnabledInEveryState) {
   const Command always[] = {NewDataWindow,     WindowMenu,      ClearGraphs,   GraphsStop,
-                            HelpMenu,          ShowMainWindow,  AddHelp,       ProgramHelp,
+                            HelpMenu,          ShowMainWindow,  ShowBackups,   AddHelp,       ProgramHelp,
                             GraphMidLine,      GraphMixture,    LoadCurves,    PauseStat,
                             LoadStatFile,      ShowSettingsTab, ShowMetersTab, ShowGraphsTab,
                             ShowStatisticsTab, NextWindow};

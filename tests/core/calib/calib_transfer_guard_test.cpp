@@ -97,9 +97,10 @@ TEST(CalibLoadAddresses, FileModeRefusesAFileOutsideItsDescriptionsImage) {
   EXPECT_FALSE(bench.ctx.file.open);
 }
 
-// The image 16..27 (12 words); the unit answers the same-unit check and then
-// `answered` words before the cable is pulled.
+// The image 16..27 (12 words); the unit answers the same-unit check, the 12
+// reads of the backup and then the words before the cable is pulled.
 TEST(CalibTransferSilence, ALoadStopsAfterLostCountSilentWordsAndSaysWhatWasWritten) {
+  auto after = [](int words) { return std::to_string(1 + 12 + words); };
   struct Case {
     const char* name;
     const char* file;
@@ -111,27 +112,27 @@ TEST(CalibTransferSilence, ALoadStopsAfterLostCountSilentWordsAndSaysWhatWasWrit
       {".qdm, LOST_COUNT 3",
        "in.qdm",
        3,
-       {"--silence-after", "3"},
+       {"--silence-after", after(2)},
        5,
        std::string(kLoadErrorPrefix) + Format(kTransferStopped, 3, 2, 12) +
            Format(kFirstUnwrittenAddress, 18)},
       {".3dl, LOST_COUNT 3",
        "in.3dl",
        3,
-       {"--silence-after", "3"},
+       {"--silence-after", after(2)},
        5,
        Format(kTransferStopped, 3, 2, 12) + Format(kFirstUnwrittenAddress, 18)},
       {".qdm, LOST_COUNT 1",
        "in.qdm",
        1,
-       {"--silence-after", "3"},
+       {"--silence-after", after(2)},
        3,
        std::string(kLoadErrorPrefix) + Format(kTransferStopped, 1, 2, 12) +
            Format(kFirstUnwrittenAddress, 18)},
       {".qdm, LOST_COUNT 5",
        "in.qdm",
        5,
-       {"--silence-after", "1"},
+       {"--silence-after", after(0)},
        5,
        std::string(kLoadErrorPrefix) + Format(kTransferStopped, 5, 0, 12) +
            Format(kFirstUnwrittenAddress, 16)},
@@ -140,7 +141,7 @@ TEST(CalibTransferSilence, ALoadStopsAfterLostCountSilentWordsAndSaysWhatWasWrit
       {".qdm, a short break",
        "in.qdm",
        3,
-       {"--silence-after", "3", "--silence-for", "2"},
+       {"--silence-after", after(2), "--silence-for", "2"},
        12,
        std::string(kLoadErrorPrefix) + Format(kUnacknowledgedWords, 2, 12) +
            Format(kFirstUnwrittenAddress, 18)},
@@ -166,9 +167,9 @@ TEST(CalibTransferSilence, ALoadStopsAfterLostCountSilentWordsAndSaysWhatWasWrit
     if (stopped) {
       // A torn image is not sealed with the access word, and the closing
       // steps do not wait out every setting on the dead line: one version
-      // read is all that follows.
+      // read is all that follows the backup's reads and the words.
       EXPECT_TRUE(LinesStartingWith(log, "W op=8 ").empty());
-      EXPECT_EQ(log.size(), 1u + c.sent + 1u);
+      EXPECT_EQ(log.size(), 1u + 12u + c.sent + 1u);
     }
   }
 }
@@ -180,7 +181,8 @@ TEST(CalibTransferSilence, ServiceDataStopsOnASilentLineAndLeavesTheVersionWord)
   // One attempt per word, so the log counts words.
   ctx.options.RETRY_ONCE = 0;
   ctx.unit.frames.SetRetry(false);
-  ASSERT_TRUE(b.bench.SwitchUnit({"--silence-after", "2"}));
+  // The version check, the backup's three reads, two words.
+  ASSERT_TRUE(b.bench.SwitchUnit({"--silence-after", "5"}));
   ServiceFields fields;
   fields.name = "ABCD";
   fields.serial = "7";

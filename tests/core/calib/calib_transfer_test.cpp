@@ -98,14 +98,20 @@ TEST_F(CalibTransfer, LoadQdmWritesEveryPairThenTheAccessWord) {
   LoadCalibrationFile(ctx(), Path("in.qdm"));
   EXPECT_EQ(bench->prompt.messages, std::vector<std::string>{kCalibLoaded});
   const std::vector<std::string> log = bench->LogSince(mark);
-  ASSERT_GE(log.size(), 6u);
-  EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + 5),
-            (std::vector<std::string>{"R op=7 addr=1 data=0 -> 17", "W op=2 addr=17 data=8 -> ok",
-                                      "W op=2 addr=16 data=7 -> ok",
+  ASSERT_GE(log.size(), 12u);
+  EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + 11),
+            (std::vector<std::string>{"R op=7 addr=1 data=0 -> 17",
+                                      // the backup of the image
+                                      "R op=1 addr=16 data=0 -> 1", "R op=1 addr=17 data=0 -> 2",
+                                      "R op=1 addr=18 data=0 -> 3",
+                                      // the file's words, then each read back
+                                      "W op=2 addr=17 data=8 -> ok", "W op=2 addr=16 data=7 -> ok",
                                       "W op=2 addr=18 data=4464 -> ok",
+                                      "R op=1 addr=17 data=0 -> 8", "R op=1 addr=16 data=0 -> 7",
+                                      "R op=1 addr=18 data=0 -> 4464",
                                       "W op=8 addr=1 data=17 -> ok"}));
   // Then the unit is identified again and the settings are re-read.
-  EXPECT_EQ(log[5], "R op=7 addr=1 data=0 -> 17");
+  EXPECT_EQ(log[11], "R op=7 addr=1 data=0 -> 17");
   // The unit holds the new words.
   TParamItem* p16 = ctx().desc.params.FindParam("P16");
   ASSERT_NE(p16, nullptr);
@@ -218,9 +224,11 @@ TEST_F(CalibTransfer, LoadReportsWordsTheUnitDidNotConfirm) {
   } cases[] = {{"in.qdm", kLoadErrorPrefix}, {"in.3dl", ""}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
-    // The same unit behind a line that loses every second answer: the
-    // same-unit check is its first request and gets through.
-    ASSERT_TRUE(bench->SwitchUnit({"--drop-every", "2"}));
+    // The same unit, which leaves every second write unanswered (the
+    // backup's reads before them are answered).
+    std::vector<std::string> drops;
+    for (int32_t a = 16; a <= 27; a += 2) drops.insert(drops.end(), {"--drop-at", Format("2:%d", a)});
+    ASSERT_TRUE(bench->SwitchUnit(drops));
     ctx().unit.version = 17;
     ctx().unit.linkErrors = 0;
     bench->prompt.messages.clear();
@@ -231,7 +239,7 @@ TEST_F(CalibTransfer, LoadReportsWordsTheUnitDidNotConfirm) {
     size_t dropped = 0;
     for (const std::string& w : writes) dropped += w.find("[dropped]") != std::string::npos;
     EXPECT_EQ(dropped, 6u);
-    // The first word sent is the second request: lost, and named.
+    // The first word sent is lost, and named.
     EXPECT_EQ(error, c.prefix + Format(kUnacknowledgedWords, static_cast<int>(dropped), 12) +
                          Format(kFirstUnwrittenAddress, 16));
     EXPECT_TRUE(bench->prompt.messages.empty());  // no "Калибровки успешно загружены"

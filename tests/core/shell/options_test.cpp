@@ -89,6 +89,8 @@ TEST(OptionsRead, ReplacementRulesAndMalformedValues) {
       {"LOST_COUNT=-7", &Options::LOST_COUNT, 3},
       {"LOST_COUNT=1", &Options::LOST_COUNT, 1},
       {"LOST_COUNT=10", &Options::LOST_COUNT, 10},
+      {"BACKUP_COUNT=0", &Options::BACKUP_COUNT, 50},
+      {"BACKUP_COUNT=3", &Options::BACKUP_COUNT, 3},
       {"WAIT_COM_ANSWER=abc", &Options::WAIT_COM_ANSWER, 2000},
       {"WAIT_COM_ANSWER=", &Options::WAIT_COM_ANSWER, 2000},
       {"BAUD_RATE=99999999999", &Options::BAUD_RATE, 19200},
