@@ -56,6 +56,7 @@ class TValueEntry;
 
 struct StartUp {
   std::string programDir;    // ends in '/'
+  std::string userDataDir;   // the user's folder when programDir is not writable; empty: none
   std::string workDir;       // folder of file mode's scratch file; empty: the runtime folder
   std::string portOverride;  // --port: this device for every port number
   std::string optionsPath;   // the settings file

@@ -1,6 +1,7 @@
 #include "ui/settings_form.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QEvent>
@@ -15,6 +16,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "link/serial_devices.h"
 #include "shell/options.h"
 
 namespace qdm::ui {
@@ -99,11 +101,22 @@ QWidget* TSettingsForm::BuildConnectionTab() {
   auto* devices = new QGroupBox(U(" Устройства портов "), page);
   auto* devForm = new QFormLayout(devices);
   for (size_t i = 0; i < PortPath.size(); ++i) {
-    auto* edit = new QLineEdit(devices);
-    edit->setObjectName(QString("PORT%1").arg(i + 1));
-    edit->setToolTip(U("Файл устройства COM-порта с этим номером"));
-    PortPath[i] = edit;
-    devForm->addRow(U("Порт %1").arg(i + 1), edit);
+    auto* choice = new QComboBox(devices);
+    choice->setObjectName(QString("PORT%1").arg(i + 1));
+    choice->setEditable(true);
+    choice->setInsertPolicy(QComboBox::NoInsert);
+    choice->setToolTip(U("Файл устройства COM-порта с этим номером;\nв списке - найденные "
+                         "последовательные порты"));
+    choice->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    choice->setMinimumContentsLength(24);
+    // A device picked from the list is written as its path, not its caption.
+    connect(choice, &QComboBox::activated, choice, [choice](int index) {
+      const QString path = choice->itemData(index).toString();
+      if (!path.isEmpty()) choice->setEditText(path);
+    });
+    PortChoice[i] = choice;
+    PortPath[i] = choice->lineEdit();
+    devForm->addRow(U("Порт %1").arg(i + 1), choice);
   }
 
   auto* layout = new QVBoxLayout(page);
@@ -212,8 +225,21 @@ void TSettingsForm::Fill(const Options& o, bool connected, const QFont& gridFont
   for (QWidget* w : {static_cast<QWidget*>(OVERLAP), static_cast<QWidget*>(WAIT_COM_Answer),
                      static_cast<QWidget*>(ComPortNo), static_cast<QWidget*>(RETRY_ONCE)})
     w->setEnabled(!connected);
-  for (QLineEdit* e : PortPath) e->setEnabled(!connected);
+  for (QComboBox* c : PortChoice) c->setEnabled(!connected);
   UpdateSafetyGroup();
+}
+
+void TSettingsForm::OfferDevices(const std::vector<SerialDevice>& devices) {
+  for (QComboBox* choice : PortChoice) {
+    const QString typed = choice->currentText();
+    choice->clear();
+    for (const SerialDevice& d : devices) {
+      choice->addItem(QString::fromStdString(d.Caption()), QString::fromStdString(d.path));
+      choice->setItemData(choice->count() - 1, QString::fromStdString(d.path), Qt::ToolTipRole);
+    }
+    choice->setCurrentIndex(-1);
+    choice->setEditText(typed);
+  }
 }
 
 void TSettingsForm::TakeBack(Options& o, bool connected) const {

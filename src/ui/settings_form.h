@@ -1,5 +1,7 @@
 // The options dialog "Настройки": three tabs of spin boxes and check boxes over
 // the options, the grid font, and the device paths of the four port numbers.
+// Each device path is typed, or picked from the serial devices present
+// (OfferDevices), which the list shows by their adapters' names.
 //
 // The dialog edits a copy: Fill puts the options into the controls, TakeBack
 // writes the controls into an Options (only on OK; Cancel leaves everything as
@@ -10,8 +12,10 @@
 #include <QColor>
 #include <QDialog>
 #include <array>
+#include <vector>
 
 class QCheckBox;
+class QComboBox;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
@@ -20,6 +24,7 @@ class QTabWidget;
 
 namespace qdm {
 struct Options;
+struct SerialDevice;
 }
 
 namespace qdm::ui {
@@ -32,6 +37,8 @@ class TSettingsForm : public QDialog {
   void Fill(const Options& options, bool connected, const QFont& gridFont,
             const QColor& gridTextColor);
   void TakeBack(Options& options, bool connected) const;
+  // Lists `devices` under every port's path; picking one puts its path there.
+  void OfferDevices(const std::vector<SerialDevice>& devices);
   // The grid font as chosen in the dialog (the dialog itself shows in it).
   QFont DialogFont() const { return font(); }
   QColor FontColor() const { return fontColor_; }
@@ -44,7 +51,8 @@ class TSettingsForm : public QDialog {
   QSpinBox* LOST_COUNT;
   QCheckBox* OVERLAP;
   QCheckBox* RETRY_ONCE;
-  std::array<QLineEdit*, 4> PortPath;
+  std::array<QComboBox*, 4> PortChoice;  // "PORT1".."PORT4": the path typed or a device picked
+  std::array<QLineEdit*, 4> PortPath;    // the path each choice holds (its edit)
   // "Параметры"
   QSpinBox* ValColWidth;
   QSpinBox* ROWHEIGHT;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -13,6 +15,7 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include "link/serial_devices.h"
 #include "shell/options.h"
 #include "ui/widgets/grid_options.h"
 
@@ -115,6 +118,32 @@ TEST_F(SettingsForm, ControlsShowTheOptionsAndOkTakesThemBack) {
   EXPECT_EQ(out.PORT_PATHS[0], "/dev/pts/4");
   EXPECT_EQ(out.PORT_PATHS[2], "/dev/ttyS0");
   EXPECT_EQ(out.BAUD_RATE, 19200);  // not in the dialog
+}
+
+TEST_F(SettingsForm, ThePortListOffersTheDevicesPresentByName) {
+  Fill();
+  form_.PortPath[1]->setText("/dev/typed");
+  form_.OfferDevices({{"/dev/serial/by-id/usb-FTDI_X-if00-port0", "ttyUSB0", "FTDI X"},
+                      {"/dev/ttyS0", "ttyS0", ""}});
+  QComboBox* choice = form_.PortChoice[1];
+  ASSERT_EQ(choice->count(), 2);
+  EXPECT_EQ(choice->itemText(0), QString("FTDI X (ttyUSB0)"));
+  EXPECT_EQ(choice->itemText(1), QString("ttyS0"));
+  EXPECT_EQ(form_.PortPath[1]->text(), QString("/dev/typed")) << "the typed path stays";
+  EXPECT_EQ(form_.PortPath[0]->text(), QString("/dev/ttyUSB0"));
+
+  // Picking from the open list, as a user does with the keyboard.
+  choice->setFocus();
+  choice->showPopup();
+  QAbstractItemView* list = choice->view();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, 2000));
+  list->setCurrentIndex(choice->model()->index(0, 0));
+  QTest::keyClick(list, Qt::Key_Return);
+  EXPECT_EQ(form_.PortPath[1]->text(), QString("/dev/serial/by-id/usb-FTDI_X-if00-port0"));
+  Options out = options_;
+  form_.TakeBack(out, false);
+  EXPECT_EQ(out.PORT_PATHS[1], "/dev/serial/by-id/usb-FTDI_X-if00-port0");
+  EXPECT_EQ(out.PORT_PATHS[0], "/dev/ttyUSB0");
 }
 
 TEST_F(SettingsForm, PortOptionsAreLockedWhileConnected) {

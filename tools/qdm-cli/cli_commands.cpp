@@ -195,6 +195,7 @@ CommandTable AllCommands() {
 #endif
   RegisterGraphCommands(table);
   RegisterServiceCommands(table);
+  RegisterPortCommands(table);
   return table;
 }
 

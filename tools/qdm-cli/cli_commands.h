@@ -39,6 +39,8 @@ void RegisterServiceCommands(CommandTable& table);
 
 // Defined in gph_command.cpp.
 void RegisterGraphCommands(CommandTable& table);
+// Defined in ports_command.cpp.
+void RegisterPortCommands(CommandTable& table);
 
 // The whole table in the order of --help.
 CommandTable AllCommands();
