@@ -1,7 +1,7 @@
 // The link's speed against the unit simulator over a pseudo-terminal (with
-// and without the exchange trace), and the
-// processor time the port spends waiting for a unit that does not answer (the
-// wait must sleep in poll(), not spin).
+// and without the exchange trace), and the processor time the port spends
+// waiting for a unit that does not answer (the wait must sleep in poll(), not
+// spin).
 #include <benchmark/benchmark.h>
 #include <time.h>
 

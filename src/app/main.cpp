@@ -52,6 +52,9 @@ int main(int argc, char** argv) {
   start.portOverride = cl.port;
   start.optionsPath = qdm::DefaultOptionsPath();
   start.connectAtStart = cl.connect;
+  // The serial devices of this computer are offered in the options and when
+  // a search finds no unit on ports 1..4.
+  start.deviceRoot = "/";
 
   qdm::ExchangeTrace trace;  // outlives the window, whose link writes to it
   if (!cl.trace.empty()) {
@@ -65,9 +68,6 @@ int main(int argc, char** argv) {
 
   qdm::ui::TVrlSysForm window(start);
   if (trace.IsOpen()) window.Ctx().unit.frames.SetTrace(&trace);
-  // The serial devices of this computer are offered in the options and when
-  // a search finds no unit on ports 1..4.
-  window.Ctx().unit.port.Config().deviceRoot = "/";
   window.Ctx().shell.decimalSeparator = qdm::LocaleDecimalSeparator();
   window.show();
   if (!screenshot.isEmpty()) {

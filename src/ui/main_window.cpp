@@ -78,6 +78,7 @@ TVrlSysForm::TVrlSysForm(const StartUp& start, QWidget* parent)
   PlaceProgramFiles(ctx_.program, start_.programDir, start_.userDataDir);
   ctx_.file.workDir = start_.workDir;
   ctx_.unit.port.Config().overridePath = start_.portOverride;
+  ctx_.unit.port.Config().deviceRoot = start_.deviceRoot;
 
   OpenProgramIni(ctx_.program);  // its file name kept even when missing
   help_ = std::make_unique<THelpMenu>(*HelpMenu, *this, ctx_.program, *prompt_);

@@ -20,18 +20,30 @@ bool Executable(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & S_IXUSR);
 }
 
+// One installation for the suite: both tests look at the same tree.
 class Installation : public ::testing::Test {
  protected:
-  void SetUp() override {
+  static void SetUpTestSuite() {
+    dest_ = new test::TempDir;
     const test::CliResult r = test::RunProgram(
         QDM_CMAKE_COMMAND, {"--install", QDM_BUILD_DIR, "--prefix", "/usr"},
-        {"DESTDIR=" + dest.Path()}, std::chrono::seconds(60));
-    ASSERT_EQ(r.status, 0) << r.out << r.err;
+        {"DESTDIR=" + dest_->Path()}, std::chrono::seconds(60));
+    if (r.status != 0) failure_ = new std::string(r.out + r.err);
   }
-  std::string Usr(const std::string& path) const { return dest / ("usr/" + path); }
+  static void TearDownTestSuite() {
+    delete dest_;
+    delete failure_;
+    dest_ = nullptr;
+    failure_ = nullptr;
+  }
+  void SetUp() override { ASSERT_EQ(failure_, nullptr) << "cmake --install: " << *failure_; }
+  static std::string Usr(const std::string& path) { return *dest_ / ("usr/" + path); }
 
-  test::TempDir dest;
+  static test::TempDir* dest_;
+  static std::string* failure_;
 };
+test::TempDir* Installation::dest_ = nullptr;
+std::string* Installation::failure_ = nullptr;
 
 TEST_F(Installation, PutsEveryFileInItsPlace) {
   std::vector<std::string> programs = {"qdm-cli", "qdm-sim", "qdm-desc"};
@@ -50,6 +62,15 @@ TEST_F(Installation, PutsEveryFileInItsPlace) {
   // The installed descriptions are the build's, byte for byte.
   EXPECT_EQ(fs::file_size(Usr("share/qdm-config/qdm-demo.bin")),
             fs::file_size(std::string(QDM_BIN_DIR) + "/qdm-demo.bin"));
+}
+
+TEST_F(Installation, TheMenuEntryPassesTheDesktopFileCheck) {
+  const std::string validate = "/usr/bin/desktop-file-validate";
+  if (!Executable(validate)) GTEST_SKIP() << "desktop-file-utils is not installed";
+  const test::CliResult r =
+      test::RunProgram(validate, {Usr("share/applications/qdm-config.desktop")});
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(r.out + r.err, "");
 }
 
 TEST_F(Installation, TheInstalledProgramFindsItsDescriptions) {

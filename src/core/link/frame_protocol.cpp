@@ -57,11 +57,12 @@ bool FrameProtocol::Attempt(int32_t opCode, int32_t address, uint16_t data) {
   if (trace_) trace_->Request(request.data(), request.size());
   port_.WriteCom(request.data(), request.size(), request.size());
 
-  const auto sentAt = trace_ ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point sentAt = trace_ ? Clock::now() : Clock::time_point{};
   int32_t n = port_.ReadCom(answer_.data(), answer_.size() - 1, 5);
   if (trace_) {
     trace_->Answer(answer_.data(), static_cast<size_t>(std::max(n, 0)),
-                   std::chrono::steady_clock::now() - sentAt);
+                   Clock::now() - sentAt);
   }
   bool sound = false;
   if (n >= 5) {

@@ -22,9 +22,12 @@ namespace qdm {
 inline constexpr const char* kProgramIniName = "qdm_gph.ini";
 
 struct ProgramFiles {
-  std::string dir;      // description files, help; the files written too when userDir is empty (ends in '/')
-  std::string userDir;  // the user's folder for written files and own descriptions; empty: `dir` (ends in '/')
-  IniDocument ini;      // "qdm_gph.ini"
+  // Description files and help; the files written too while userDir is empty.
+  std::string dir;
+  // The user's folder for the files written and descriptions of the user's
+  // own; empty: `dir` serves. Both end in '/'.
+  std::string userDir;
+  IniDocument ini;  // "qdm_gph.ini"
 
   // The folder of "qdm_gph.ini" and "Protocol.lst".
   const std::string& WriteDir() const { return userDir.empty() ? dir : userDir; }
