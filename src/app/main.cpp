@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
   start.connectAtStart = cl.connect;
   // The serial devices of this computer are offered in the options and when
   // a search finds no unit on ports 1..4.
-  start.deviceRoot = "/";
+  start.deviceRoot = std::string(1, '/');  // "/" as a literal trips a false GCC 12 warning
 
   qdm::ExchangeTrace trace;  // outlives the window, whose link writes to it
   if (!cl.trace.empty()) {

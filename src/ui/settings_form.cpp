@@ -1,7 +1,8 @@
 #include "ui/settings_form.h"
 
 #include <QCheckBox>
-#include <QComboBox>
+#include <QHBoxLayout>
+#include <QMenu>
 #include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QEvent>
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "link/serial_devices.h"
@@ -101,22 +103,26 @@ QWidget* TSettingsForm::BuildConnectionTab() {
   auto* devices = new QGroupBox(U(" Устройства портов "), page);
   auto* devForm = new QFormLayout(devices);
   for (size_t i = 0; i < PortPath.size(); ++i) {
-    auto* choice = new QComboBox(devices);
-    choice->setObjectName(QString("PORT%1").arg(i + 1));
-    choice->setEditable(true);
-    choice->setInsertPolicy(QComboBox::NoInsert);
-    choice->setToolTip(U("Файл устройства COM-порта с этим номером;\nв списке - найденные "
-                         "последовательные порты"));
-    choice->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    choice->setMinimumContentsLength(24);
-    // A device picked from the list is written as its path, not its caption.
-    connect(choice, &QComboBox::activated, choice, [choice](int index) {
-      const QString path = choice->itemData(index).toString();
-      if (!path.isEmpty()) choice->setEditText(path);
-    });
-    PortChoice[i] = choice;
-    PortPath[i] = choice->lineEdit();
-    devForm->addRow(U("Порт %1").arg(i + 1), choice);
+    auto* edit = new QLineEdit(devices);
+    edit->setObjectName(QString("PORT%1").arg(i + 1));
+    edit->setToolTip(U("Файл устройства COM-порта с этим номером"));
+    PortPath[i] = edit;
+    // The serial devices found on this computer, by their adapters' names:
+    // picking one writes its path into the field.
+    auto* pick = new QToolButton(devices);
+    pick->setObjectName(QString("PORT%1_PICK").arg(i + 1));
+    pick->setText(U("…"));
+    pick->setToolTip(U("Выбрать из найденных последовательных портов"));
+    pick->setPopupMode(QToolButton::InstantPopup);
+    pick->setMenu(new QMenu(pick));
+    pick->setEnabled(false);  // until OfferDevices finds some
+    PortPick[i] = pick;
+    auto* row = new QHBoxLayout;
+    row->addWidget(edit, 1);
+    row->addWidget(pick);
+    auto* label = new QLabel(U("Порт %1").arg(i + 1), devices);
+    label->setBuddy(edit);
+    devForm->addRow(label, row);
   }
 
   auto* layout = new QVBoxLayout(page);
@@ -225,20 +231,24 @@ void TSettingsForm::Fill(const Options& o, bool connected, const QFont& gridFont
   for (QWidget* w : {static_cast<QWidget*>(OVERLAP), static_cast<QWidget*>(WAIT_COM_Answer),
                      static_cast<QWidget*>(ComPortNo), static_cast<QWidget*>(RETRY_ONCE)})
     w->setEnabled(!connected);
-  for (QComboBox* c : PortChoice) c->setEnabled(!connected);
+  for (QLineEdit* e : PortPath) e->setEnabled(!connected);
+  connected_ = connected;
+  for (QToolButton* b : PortPick) b->setEnabled(!connected && !b->menu()->isEmpty());
   UpdateSafetyGroup();
 }
 
 void TSettingsForm::OfferDevices(const std::vector<SerialDevice>& devices) {
-  for (QComboBox* choice : PortChoice) {
-    const QString typed = choice->currentText();
-    choice->clear();
+  for (size_t i = 0; i < PortPick.size(); ++i) {
+    QMenu* menu = PortPick[i]->menu();
+    menu->clear();
+    QLineEdit* edit = PortPath[i];
     for (const SerialDevice& d : devices) {
-      choice->addItem(QString::fromStdString(d.Caption()), QString::fromStdString(d.path));
-      choice->setItemData(choice->count() - 1, QString::fromStdString(d.path), Qt::ToolTipRole);
+      const QString path = QString::fromStdString(d.path);
+      QAction* item = menu->addAction(QString::fromStdString(d.Caption()));
+      item->setToolTip(path);
+      connect(item, &QAction::triggered, edit, [edit, path] { edit->setText(path); });
     }
-    choice->setCurrentIndex(-1);
-    choice->setEditText(typed);
+    PortPick[i]->setEnabled(!connected_ && !devices.empty());
   }
 }
 

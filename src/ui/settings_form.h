@@ -1,7 +1,8 @@
 // The options dialog "Настройки": three tabs of spin boxes and check boxes over
 // the options, the grid font, and the device paths of the four port numbers.
 // Each device path is typed, or picked from the serial devices present
-// (OfferDevices), which the list shows by their adapters' names.
+// (OfferDevices) in the menu of the button beside it, which names them by
+// their adapters.
 //
 // The dialog edits a copy: Fill puts the options into the controls, TakeBack
 // writes the controls into an Options (only on OK; Cancel leaves everything as
@@ -15,7 +16,7 @@
 #include <vector>
 
 class QCheckBox;
-class QComboBox;
+class QToolButton;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
@@ -37,7 +38,7 @@ class TSettingsForm : public QDialog {
   void Fill(const Options& options, bool connected, const QFont& gridFont,
             const QColor& gridTextColor);
   void TakeBack(Options& options, bool connected) const;
-  // Lists `devices` under every port's path; picking one puts its path there.
+  // Lists `devices` in every port's menu; picking one puts its path in the field.
   void OfferDevices(const std::vector<SerialDevice>& devices);
   // The grid font as chosen in the dialog (the dialog itself shows in it).
   QFont DialogFont() const { return font(); }
@@ -51,8 +52,8 @@ class TSettingsForm : public QDialog {
   QSpinBox* LOST_COUNT;
   QCheckBox* OVERLAP;
   QCheckBox* RETRY_ONCE;
-  std::array<QComboBox*, 4> PortChoice;  // "PORT1".."PORT4": the path typed or a device picked
-  std::array<QLineEdit*, 4> PortPath;    // the path each choice holds (its edit)
+  std::array<QLineEdit*, 4> PortPath;     // "PORT1".."PORT4"
+  std::array<QToolButton*, 4> PortPick;   // beside each: the devices found, as a menu
   // "Параметры"
   QSpinBox* ValColWidth;
   QSpinBox* ROWHEIGHT;
@@ -83,6 +84,7 @@ class TSettingsForm : public QDialog {
   void ChooseFontColor();
 
   QColor fontColor_;
+  bool connected_ = false;
 };
 
 }  // namespace qdm::ui

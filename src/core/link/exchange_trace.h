@@ -11,7 +11,7 @@
 //
 // ">" is the request as sent, "<" every byte received for it (an echo or noise
 // before the answer included), then the checksum verdict of the last five
-// bytes and the time from the end of the write to the end of the read.
+// bytes and the time from the start of the write to the end of the read.
 // Port opens and closes are noted on lines starting with "#".
 #pragma once
 
