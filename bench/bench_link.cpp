@@ -1,12 +1,14 @@
-// The link's speed against the unit simulator over a pseudo-terminal, and the
-// processor time the port spends waiting for a unit that does not answer (the
-// wait must sleep in poll(), not spin).
+// The link's speed against the unit simulator over a pseudo-terminal (with
+// and without the exchange trace), and the processor time the port spends
+// waiting for a unit that does not answer (the wait must sleep in poll(), not
+// spin).
 #include <benchmark/benchmark.h>
 #include <time.h>
 
 #include "link/frame_protocol.h"
 #include "pty_pair.h"
 #include "sim_process.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -37,6 +39,39 @@ void BM_ExchangeWithSimulator(benchmark::State& state) {
   state.counters["failed"] = static_cast<double>(failed);
 }
 BENCHMARK(BM_ExchangeWithSimulator)->Arg(19200)->Arg(115200)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// The exchange with the trace off (arg 0) and on (arg 1, into a temporary
+// file, each line flushed): the trace must cost nothing while off.
+void BM_ExchangeTrace(benchmark::State& state) {
+  qdm::test::SimProcess sim({.log = false});
+  if (!sim.Running()) {
+    state.SkipWithError(sim.Error().c_str());
+    return;
+  }
+  qdm::SerialPort port;
+  qdm::FrameProtocol link{port};
+  if (!port.OpenDevice(sim.Device(), 115200)) {
+    state.SkipWithError(port.LastError().c_str());
+    return;
+  }
+  qdm::test::TempDir dir;
+  qdm::ExchangeTrace trace;
+  if (state.range(0) != 0) {
+    std::string why;
+    if (!trace.Open(dir / "trace.txt", "bench", &why)) {
+      state.SkipWithError(why.c_str());
+      return;
+    }
+    link.SetTrace(&trace);
+  }
+  int64_t failed = 0;
+  for (auto _ : state) {
+    if (!link.Exchange(1, 16, 0)) ++failed;
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.counters["failed"] = static_cast<double>(failed);
+}
+BENCHMARK(BM_ExchangeTrace)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // ReadCom waiting out a 1 s answer time: arg 0 = nothing arrives, arg 4 = four
 // bytes of a five-byte answer arrive at once and then nothing. Reports the

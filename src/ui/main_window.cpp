@@ -21,9 +21,11 @@
 #include "app/program_facts.h"
 #include "unit/file_mode.h"
 #include "shell/options.h"
+#include "shell/program_folders.h"
 #include "unit/param_loader.h"
 #include "description/param_views.h"
 #include "unit/connection.h"
+#include "link/serial_devices.h"
 #include "ui/editing/panel_widths.h"
 #include "ui/editing/settings_editor.h"
 #include "ui/editing/value_entry.h"
@@ -75,12 +77,12 @@ TVrlSysForm::TVrlSysForm(const StartUp& start, QWidget* parent)
   ctx_.serviceDialog = servDialog_.get();
   fileChoice_ = std::make_unique<TQtFileChoice>(this);
   calibFiles_ = std::make_unique<TCalibFileActions>(ctx_, *fileChoice_);
-  ctx_.program.dir = start_.programDir;
+  PlaceProgramFiles(ctx_.program, start_.programDir, start_.userDataDir);
   ctx_.file.workDir = start_.workDir;
   ctx_.unit.port.Config().overridePath = start_.portOverride;
+  ctx_.unit.port.Config().deviceRoot = start_.deviceRoot;
 
-  ctx_.program.ini.LoadFromFile(ctx_.program.dir + "qdm_gph.ini", nullptr, kProgramIniLimit);
-  ctx_.program.ini.SetFileName(ctx_.program.dir + "qdm_gph.ini");  // kept even when missing
+  OpenProgramIni(ctx_.program);  // its file name kept even when missing
   help_ = std::make_unique<THelpMenu>(*HelpMenu, *this, ctx_.program, *prompt_);
   BuildHelpMenu();
 
@@ -433,6 +435,8 @@ void TVrlSysForm::SettingsBtnClick() {
   TSettingsForm dialog(this);
   dialog.Fill(ctx_.options, ctx_.unit.connected, MetGrid->font(),
               MetGrid->palette().color(QPalette::Text));
+  if (const std::string& root = ctx_.unit.port.Config().deviceRoot; !root.empty())
+    dialog.OfferDevices(ListSerialDevices(root));
   if (dialog.exec() != QDialog::Accepted) return;
   dialog.TakeBack(ctx_.options, ctx_.unit.connected);
   indTimer_->SetInterval(static_cast<unsigned>(ctx_.options.TIMER));

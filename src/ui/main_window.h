@@ -63,8 +63,10 @@ class TValueEntry;
 
 struct StartUp {
   std::string programDir;    // ends in '/'
+  std::string userDataDir;   // the user's folder when programDir is not writable; empty: none
   std::string workDir;       // folder of file mode's scratch file; empty: the runtime folder
   std::string portOverride;  // --port: this device for every port number
+  std::string deviceRoot;    // the device tree whose serial ports are offered; empty: none
   std::string optionsPath;   // the settings file
   bool connectAtStart = false;
 };

@@ -1,6 +1,8 @@
 #include "ui/settings_form.h"
 
 #include <QCheckBox>
+#include <QHBoxLayout>
+#include <QMenu>
 #include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QEvent>
@@ -13,8 +15,10 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
+#include "link/serial_devices.h"
 #include "shell/options.h"
 
 namespace qdm::ui {
@@ -103,7 +107,22 @@ QWidget* TSettingsForm::BuildConnectionTab() {
     edit->setObjectName(QString("PORT%1").arg(i + 1));
     edit->setToolTip(U("Файл устройства COM-порта с этим номером"));
     PortPath[i] = edit;
-    devForm->addRow(U("Порт %1").arg(i + 1), edit);
+    // The serial devices found on this computer, by their adapters' names:
+    // picking one writes its path into the field.
+    auto* pick = new QToolButton(devices);
+    pick->setObjectName(QString("PORT%1_PICK").arg(i + 1));
+    pick->setText(U("…"));
+    pick->setToolTip(U("Выбрать из найденных последовательных портов"));
+    pick->setPopupMode(QToolButton::InstantPopup);
+    pick->setMenu(new QMenu(pick));
+    pick->setEnabled(false);  // until OfferDevices finds some
+    PortPick[i] = pick;
+    auto* row = new QHBoxLayout;
+    row->addWidget(edit, 1);
+    row->addWidget(pick);
+    auto* label = new QLabel(U("Порт %1").arg(i + 1), devices);
+    label->setBuddy(edit);
+    devForm->addRow(label, row);
   }
 
   auto* layout = new QVBoxLayout(page);
@@ -213,7 +232,24 @@ void TSettingsForm::Fill(const Options& o, bool connected, const QFont& gridFont
                      static_cast<QWidget*>(ComPortNo), static_cast<QWidget*>(RETRY_ONCE)})
     w->setEnabled(!connected);
   for (QLineEdit* e : PortPath) e->setEnabled(!connected);
+  connected_ = connected;
+  for (QToolButton* b : PortPick) b->setEnabled(!connected && !b->menu()->isEmpty());
   UpdateSafetyGroup();
+}
+
+void TSettingsForm::OfferDevices(const std::vector<SerialDevice>& devices) {
+  for (size_t i = 0; i < PortPick.size(); ++i) {
+    QMenu* menu = PortPick[i]->menu();
+    menu->clear();
+    QLineEdit* edit = PortPath[i];
+    for (const SerialDevice& d : devices) {
+      const QString path = QString::fromStdString(d.path);
+      QAction* item = menu->addAction(QString::fromStdString(d.Caption()));
+      item->setToolTip(path);
+      connect(item, &QAction::triggered, edit, [edit, path] { edit->setText(path); });
+    }
+    PortPick[i]->setEnabled(!connected_ && !devices.empty());
+  }
 }
 
 void TSettingsForm::TakeBack(Options& o, bool connected) const {

@@ -1,5 +1,8 @@
 // The options dialog "Настройки": three tabs of spin boxes and check boxes over
 // the options, the grid font, and the device paths of the four port numbers.
+// Each device path is typed, or picked from the serial devices present
+// (OfferDevices) in the menu of the button beside it, which names them by
+// their adapters.
 //
 // The dialog edits a copy: Fill puts the options into the controls, TakeBack
 // writes the controls into an Options (only on OK; Cancel leaves everything as
@@ -10,8 +13,10 @@
 #include <QColor>
 #include <QDialog>
 #include <array>
+#include <vector>
 
 class QCheckBox;
+class QToolButton;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
@@ -20,6 +25,7 @@ class QTabWidget;
 
 namespace qdm {
 struct Options;
+struct SerialDevice;
 }
 
 namespace qdm::ui {
@@ -32,6 +38,8 @@ class TSettingsForm : public QDialog {
   void Fill(const Options& options, bool connected, const QFont& gridFont,
             const QColor& gridTextColor);
   void TakeBack(Options& options, bool connected) const;
+  // Lists `devices` in every port's menu; picking one puts its path in the field.
+  void OfferDevices(const std::vector<SerialDevice>& devices);
   // The grid font as chosen in the dialog (the dialog itself shows in it).
   QFont DialogFont() const { return font(); }
   QColor FontColor() const { return fontColor_; }
@@ -44,7 +52,8 @@ class TSettingsForm : public QDialog {
   QSpinBox* LOST_COUNT;
   QCheckBox* OVERLAP;
   QCheckBox* RETRY_ONCE;
-  std::array<QLineEdit*, 4> PortPath;
+  std::array<QLineEdit*, 4> PortPath;     // "PORT1".."PORT4"
+  std::array<QToolButton*, 4> PortPick;   // beside each: the devices found, as a menu
   // "Параметры"
   QSpinBox* ValColWidth;
   QSpinBox* ROWHEIGHT;
@@ -75,6 +84,7 @@ class TSettingsForm : public QDialog {
   void ChooseFontColor();
 
   QColor fontColor_;
+  bool connected_ = false;
 };
 
 }  // namespace qdm::ui

@@ -3,6 +3,8 @@
 // packed into a program folder of the test's own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <set>
 #include <sstream>
 
@@ -235,6 +237,50 @@ TEST_F(CliTest, APortHeldByAnotherProgramIsRefusedAndTheHolderGoesOn) {
   int32_t version = -1;
   EXPECT_TRUE(frames.ReadVersionWord(7, 1, &version));
   EXPECT_EQ(version, 17);
+}
+
+TEST_F(CliTest, TraceHoldsTheRequestAndAnswerOfAGet) {
+  StartSim();
+  const std::string trace = dir / "trace.txt";
+  auto r = Cli({"--trace", trace, "get", "LIMIT"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "42\n");
+  const std::vector<std::string> lines = Lines(dir.Read("trace.txt"));
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front().rfind("# qdm-cli 1.7b: get LIMIT, начало ", 0), 0u) << lines.front();
+  // The read of LIMIT (FLASH_READ 1, address 16) and the unit's answer 42.
+  const std::string request = " > 01 10 00 00 11";
+  auto at = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) {
+    return l.size() > request.size() && l.compare(l.size() - request.size(), request.size(), request) == 0;
+  });
+  ASSERT_NE(at, lines.end()) << dir.Read("trace.txt");
+  ASSERT_NE(at + 1, lines.end());
+  EXPECT_NE(at[1].find(" < 01 10 2A 00 3B | сумма верна | ждали "), std::string::npos) << at[1];
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "# порт " + sim->Device() + " открыт, 19200 бод"),
+            lines.end()) << dir.Read("trace.txt");
+
+  // A trace that cannot be written stops the command before it talks to the unit.
+  r = Cli({"--trace", dir / "missing/trace.txt", "get", "LIMIT"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err.rfind("Не удалось открыть файл трассировки " + dir / "missing/trace.txt", 0), 0u)
+      << r.err;
+  EXPECT_EQ(r.out, "");
+}
+
+TEST_F(CliTest, PortsListsTheSerialDevicesWithTheirAdapters) {
+  std::filesystem::create_directories(dir / "root/dev/serial/by-id");
+  dir.Write("root/dev/ttyUSB0", "");
+  dir.Write("root/dev/ttyACM1", "");
+  std::filesystem::create_symlink("../../ttyUSB0",
+                                  dir / "root/dev/serial/by-id/usb-FTDI_USB-Serial_X1-if00-port0");
+  auto r = Cli({"ports", "--root", dir / "root"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, dir / "root/dev/serial/by-id/usb-FTDI_USB-Serial_X1-if00-port0" +
+                       "\tFTDI USB-Serial X1 (ttyUSB0)\n" + dir / "root/dev/ttyACM1" + "\tttyACM1\n");
+  r = Cli({"ports", "--root", dir / "empty"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "Последовательные порты не найдены\n");
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QMenu>
+#include <QToolButton>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -12,7 +14,9 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
+#include "link/serial_devices.h"
 #include "shell/options.h"
 #include "ui/widgets/grid_options.h"
 
@@ -115,6 +119,45 @@ TEST_F(SettingsForm, ControlsShowTheOptionsAndOkTakesThemBack) {
   EXPECT_EQ(out.PORT_PATHS[0], "/dev/pts/4");
   EXPECT_EQ(out.PORT_PATHS[2], "/dev/ttyS0");
   EXPECT_EQ(out.BAUD_RATE, 19200);  // not in the dialog
+}
+
+TEST_F(SettingsForm, ThePortMenusOfferTheDevicesPresentByName) {
+  Fill();
+  EXPECT_FALSE(form_.PortPick[0]->isEnabled()) << "nothing found yet";
+  form_.OfferDevices({{"/dev/serial/by-id/usb-FTDI_X-if00-port0", "ttyUSB0", "FTDI X"},
+                      {"/dev/ttyS0", "ttyS0", ""}});
+  QToolButton* pick = form_.PortPick[1];
+  ASSERT_TRUE(pick->isEnabled());
+  QStringList captions;
+  for (QAction* a : pick->menu()->actions()) captions << a->text();
+  EXPECT_EQ(captions, (QStringList{"FTDI X (ttyUSB0)", "ttyS0"}));
+
+  // Picking from the open menu, as a user does with the keyboard. The menu
+  // runs its own event loop: the keys are sent from inside it, once it shows.
+  QMenu* menu = pick->menu();
+  bool picked = false;
+  QTimer driver;
+  QObject::connect(&driver, &QTimer::timeout, [&] {
+    if (!menu->isVisible() || picked) return;
+    picked = true;
+    QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Return);
+  });
+  driver.start(10);
+  QTimer::singleShot(3000, menu, &QMenu::close);  // a menu that never shows still ends
+  QTest::mouseClick(pick, Qt::LeftButton);
+  driver.stop();
+  ASSERT_TRUE(picked);
+  EXPECT_EQ(form_.PortPath[1]->text(), QString("/dev/serial/by-id/usb-FTDI_X-if00-port0"));
+  Options out = options_;
+  form_.TakeBack(out, false);
+  EXPECT_EQ(out.PORT_PATHS[1], "/dev/serial/by-id/usb-FTDI_X-if00-port0");
+  EXPECT_EQ(out.PORT_PATHS[0], "/dev/ttyUSB0") << "only the port picked for";
+
+  // While connected the port paths are locked, the menus too.
+  Fill(true);
+  form_.OfferDevices({{"/dev/ttyS0", "ttyS0", ""}});
+  EXPECT_FALSE(form_.PortPick[0]->isEnabled());
 }
 
 TEST_F(SettingsForm, PortOptionsAreLockedWhileConnected) {

@@ -196,6 +196,7 @@ CommandTable AllCommands() {
   RegisterBackupCommands(table);
   RegisterGraphCommands(table);
   RegisterServiceCommands(table);
+  RegisterPortCommands(table);
   return table;
 }
 

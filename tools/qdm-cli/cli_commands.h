@@ -42,6 +42,8 @@ void RegisterBackupCommands(CommandTable& table);
 
 // Defined in gph_command.cpp.
 void RegisterGraphCommands(CommandTable& table);
+// Defined in ports_command.cpp.
+void RegisterPortCommands(CommandTable& table);
 
 // The whole table in the order of --help.
 CommandTable AllCommands();

@@ -43,6 +43,7 @@ bool ParseCliOptions(const std::vector<std::string>& argv, CliOptions& opt, std:
       {"--count", integer(opt.count, 0, 1L << 40)},
       {"--interval", integer(opt.interval, 0, 3600000)},
       {"--csv", text(opt.csv)},
+      {"--trace", text(opt.trace)},
   };
   const std::map<std::string, bool*> flags = {
       {"--yes", &opt.yes}, {"--expert", &opt.expert}, {"--verbose", &opt.verbose},

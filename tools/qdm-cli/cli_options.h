@@ -23,6 +23,7 @@ struct CliOptions {
   std::optional<long> count;     // --count N (monitor)
   std::optional<int> interval;   // --interval MS (monitor)
   std::string csv;               // --csv FILE.csv (gph)
+  std::string trace;             // --trace FILE: every exchange with the unit
   std::string command;
   std::vector<std::string> args;
 };

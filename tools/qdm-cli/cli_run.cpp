@@ -27,6 +27,7 @@ void Usage(std::ostream& os, const CommandTable& table) {
         "  --count N        monitor: число опросов (0 - до прерывания)\n"
         "  --interval MS    monitor: интервал опроса (по умолчанию TIMER)\n"
         "  --csv ФАЙЛ.csv   gph: записать все точки графиков в CSV\n"
+        "  --trace ФАЙЛ     записать каждый обмен с блоком (байты, время) для поддержки\n"
         "  --help           эта справка\n\n"
         "Сообщения выводятся в stderr; код возврата 0 только при успехе.\n";
 }

@@ -8,6 +8,8 @@
 
 #include "unit/file_mode.h"
 #include "shell/program_dir.h"
+#include "shell/program_folders.h"
+#include "shell/shell_state.h"
 #include "calib/calib_transfer.h"
 #include "unit/param_loader.h"
 #include "unit/connection.h"
@@ -42,12 +44,20 @@ CliSession::CliSession(const CliOptions& options, std::ostream& out, std::ostrea
   if (options_.baud) ctx_.options.BAUD_RATE = *options_.baud;
   if (options_.wait) ctx_.options.WAIT_COM_ANSWER = *options_.wait;
   ctx_.shell.decimalSeparator = LocaleDecimalSeparator();
-  ctx_.program.dir = ResolveProgramDir(options_.dir);
+  PlaceProgramFiles(ctx_.program, ResolveProgramDir(options_.dir), UserDataDir());
   tempDir_ = MakeTempDir();
   ctx_.file.workDir = tempDir_;
   ctx_.unit.port.Config().overridePath = options_.port;
-  ctx_.program.ini.LoadFromFile(ctx_.program.dir + kProgramIniName, nullptr, kProgramIniLimit);
-  ctx_.program.ini.SetFileName(ctx_.program.dir + kProgramIniName);
+  if (!options_.trace.empty()) {
+    std::string why;
+    std::string heading = std::string("qdm-cli ") + kProgramVersion + ":";
+    if (!options_.command.empty()) heading += ' ' + options_.command;
+    for (const std::string& a : options_.args) heading += ' ' + a;
+    if (!trace_.Open(options_.trace, heading, &why))
+      throw EError("Не удалось открыть файл трассировки " + options_.trace + ": " + why);
+    ctx_.unit.frames.SetTrace(&trace_);
+  }
+  OpenProgramIni(ctx_.program);
   writeBack = [](CliSession& s, const std::string& path) {
     WriteBackCalibrationFile(s.ctx(), path);
   };

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/context.h"
+#include "link/exchange_trace.h"
 #include "cli_options.h"
 #include "cli_prompt.h"
 
@@ -50,6 +51,7 @@ class CliSession {
   CliPrompt prompt_;
   CliKeyboard keyboard_;
   CliShellView view_;
+  ExchangeTrace trace_;  // --trace FILE; outlives the link that writes to it
   Context ctx_;
   std::string tempDir_;
 };

@@ -285,7 +285,7 @@ std::string CalibDialogDir(const UnitSession& ctx) {
   std::error_code ec;
   const std::string& dir = ctx.options.SAVEDIR;
   if (!dir.empty() && std::filesystem::is_directory(dir, ec)) return dir;
-  return ctx.program.dir;
+  return ctx.program.WriteDir();
 }
 
 void RememberCalibDir(UnitSession& ctx, const std::string& chosenPath) {

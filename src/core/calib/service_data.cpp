@@ -34,7 +34,7 @@ void CheckServiceFields(const ServiceFields& fields) {
     throw EError(kBadVersion);
 }
 
-std::string ProtocolPath(const UnitSession& ctx) { return ctx.program.dir + kProtocolFileName; }
+std::string ProtocolPath(const UnitSession& ctx) { return ctx.program.WriteDir() + kProtocolFileName; }
 
 void GenerateData(UnitSession& ctx, ServiceFields& fields, const CalendarDate& today) {
   if (ctx.desc.settings.sernumaddr < 0) return;

@@ -1,6 +1,7 @@
 #include "link/frame_protocol.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace qdm {
 
@@ -53,9 +54,18 @@ bool FrameProtocol::Attempt(int32_t opCode, int32_t address, uint16_t data) {
   // Late bytes of an earlier exchange must not pass for this answer.
   port_.PurgeCom();
   auto request = MakeRequest(opCode, address, data);
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point sentAt{};
+  if (trace_) {
+    trace_->Request(request.data(), request.size());
+    sentAt = Clock::now();  // the write waits for the line: it counts
+  }
   port_.WriteCom(request.data(), request.size(), request.size());
-
   int32_t n = port_.ReadCom(answer_.data(), answer_.size() - 1, 5);
+  if (trace_) {
+    trace_->Answer(answer_.data(), static_cast<size_t>(std::max(n, 0)),
+                   Clock::now() - sentAt);
+  }
   bool sound = false;
   if (n >= 5) {
     // The answer is the last five bytes; anything before them (an echo of the

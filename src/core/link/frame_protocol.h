@@ -16,11 +16,16 @@
 // answer was lost or corrupted is sent once more before it counts as failed,
 // when SetRetry(true). Searching for the unit and identifying it keep their
 // one-attempt timing: they run inside a SingleAttempt scope.
+//
+// Trace: with an ExchangeTrace set (link/exchange_trace.h), every attempt
+// writes its request and answer there; without one, an attempt only tests
+// the pointer.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
+#include "link/exchange_trace.h"
 #include "link/serial_port.h"
 
 namespace qdm {
@@ -74,6 +79,10 @@ class FrameProtocol {
 
   SerialPort& Port() { return port_; }
 
+  // Every attempt from now on goes to `trace` (not owned; nullptr: none).
+  void SetTrace(ExchangeTrace* trace) { trace_ = trace; }
+  ExchangeTrace* Trace() const { return trace_; }
+
  private:
   SerialPort& port_;
   std::array<uint8_t, 1000> answer_{};
@@ -81,6 +90,7 @@ class FrameProtocol {
   uint64_t retries_ = 0;
   bool retry_ = false;
   int singleAttemptDepth_ = 0;
+  ExchangeTrace* trace_ = nullptr;
   // The open of the port whose last exchange got no sound answer (0: none).
   uint64_t unsoundOnOpen_ = 0;
 

@@ -62,6 +62,10 @@ struct PortConfig {
   std::string overridePath;                // --port PATH: used for every port number
   bool overlapped = true;                  // OVERLAP: kept for the options; I/O is the same
   int32_t waitAnswerMs = 2000;             // WAIT_COM_ANSWER
+  // The device tree whose serial devices a search that found no unit on
+  // ports 1..4 offers to the user (link/serial_devices.h): "/" in the
+  // program, a fake tree in tests; empty: nothing is offered.
+  std::string deviceRoot;
 };
 
 class SerialPort {

@@ -29,11 +29,24 @@ std::string CurrentDir() {
   return ec ? std::string("./") : WithTrailingSlash(cwd.string());
 }
 
+#ifndef QDM_DATA_DIR_FROM_BIN
+#define QDM_DATA_DIR_FROM_BIN "../share/qdm-config"
+#endif
+const char* const kDataDirFromBin = QDM_DATA_DIR_FROM_BIN;
+
+std::string ProgramDirOfExecutable(const std::string& exeDir) {
+  std::error_code ec;
+  const std::filesystem::path data =
+      (std::filesystem::path(exeDir) / kDataDirFromBin).lexically_normal();
+  if (std::filesystem::is_directory(data, ec)) return WithTrailingSlash(data.string());
+  return WithTrailingSlash(exeDir);
+}
+
 std::string ResolveProgramDir(const std::string& dirOption) {
   if (!dirOption.empty()) return WithTrailingSlash(dirOption);
   const char* env = std::getenv("QDM_DIR");
   if (env && *env) return WithTrailingSlash(env);
-  return ExecutableDir();
+  return ProgramDirOfExecutable(ExecutableDir());
 }
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
@@ -58,7 +71,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     return false;
   };
   for (size_t i = 0; i < args.size(); ++i) {
-    if (take(i, "--dir", cl.dir) || take(i, "--port", cl.port)) continue;
+    if (take(i, "--dir", cl.dir) || take(i, "--port", cl.port) || take(i, "--trace", cl.trace))
+      continue;
     const std::string& arg = args[i];
     if (arg.size() > 1 && arg[0] == '-')
       cl.unknown.push_back(arg);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "description/value_coding.h"
 #include "unit/value_io.h"
 #include "description/display_control.h"
+#include "link/serial_devices.h"
 #include "util/cp1251.h"
 #include "util/errors.h"
 #include "util/text.h"
@@ -60,6 +62,51 @@ std::vector<PortTry> PortsToTry(const UnitSession& ctx) {
   return ports;
 }
 
+// Whether `path` is one of the devices of ports 1..4 (the search tried it).
+bool IsNumberedPort(const PortConfig& config, const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path device = std::filesystem::weakly_canonical(path, ec);
+  for (const std::string& p : config.devicePaths) {
+    std::error_code ec2;
+    if (!p.empty() && std::filesystem::weakly_canonical(p, ec2) == device) return true;
+  }
+  return false;
+}
+
+// A search that found no unit on ports 1..4 offers the other serial devices
+// present, by their adapters' names, and tries the one chosen. False when
+// there is nothing to offer or the user chose nothing; a chosen device that
+// does not answer raises like a port of the search.
+bool TryOfferedDevice(UnitSession& ctx) {
+  PortConfig& config = ctx.unit.port.Config();
+  if (config.deviceRoot.empty() || !config.overridePath.empty() || ctx.options.COM_PORT > 0)
+    return false;
+  std::vector<SerialDevice> offered;
+  std::vector<std::string> captions;
+  for (SerialDevice& d : ListSerialDevices(config.deviceRoot)) {
+    if (IsNumberedPort(config, d.path)) continue;
+    captions.push_back(d.Caption());
+    offered.push_back(std::move(d));
+  }
+  if (offered.empty()) return false;
+  std::string chosen;
+  if (!ctx.shell.prompt->PickName(kChoosePortCaption, captions, false, chosen)) return false;
+  const auto at = std::find(captions.begin(), captions.end(), Trim(chosen));
+  if (at == captions.end()) return false;
+  const SerialDevice& device = offered[static_cast<size_t>(at - captions.begin())];
+  ctx.shell.SetStateText("Поиск на " + device.Caption());
+  // The chosen device stands in for the port number while it is opened.
+  config.overridePath = device.path;
+  try {
+    ctx.unit.connected = OpenLink(ctx, 1);
+  } catch (...) {
+    config.overridePath.clear();
+    throw;
+  }
+  config.overridePath.clear();
+  return ctx.unit.connected;
+}
+
 void FinishConnected(UnitSession& ctx) {
   // The service data dialog may fail on its log file; the connection itself
   // is made, so the window is finished first and the error reported after.
@@ -97,7 +144,7 @@ void SearchAndLoad(UnitSession& ctx) {
     try {
       ctx.unit.connected = OpenLink(ctx, ports[i].number);
     } catch (const ENoAnswer&) {
-      if (i + 1 == ports.size()) throw;
+      if (i + 1 == ports.size() && !TryOfferedDevice(ctx)) throw;
     }
   }
   if (!ctx.unit.connected) return;
@@ -143,8 +190,15 @@ void SetLinkErrors(UnitSession& ctx, int32_t count) {
 bool OpenLink(UnitSession& ctx, int port) {
   // The search takes one answer or none from each port, in its own time.
   FrameProtocol::SingleAttempt single(ctx.unit.frames);
+  ExchangeTrace* trace = ctx.unit.frames.Trace();
   try {
-    if (!ctx.unit.port.OpenComPort(port, ctx.options.BAUD_RATE)) {
+    const bool opened = ctx.unit.port.OpenComPort(port, ctx.options.BAUD_RATE);
+    if (trace) {
+      const std::string device = ctx.unit.port.DevicePath(port);
+      trace->Note(opened ? Format("порт %s открыт, %d бод", device.c_str(), ctx.options.BAUD_RATE)
+                         : "порт " + device + " не открыт: " + ctx.unit.port.LastError());
+    }
+    if (!opened) {
       std::string text = kNoDevice;
       // Tell the user why (no permission, no such device), not only that.
       if (!ctx.unit.port.LastError().empty()) text += "\r\n" + ctx.unit.port.LastError();
@@ -163,6 +217,8 @@ bool OpenLink(UnitSession& ctx, int port) {
 
 void CloseLink(UnitSession& ctx) {
   ctx.shell.SetStateText("Завершение связи");
+  if (ExchangeTrace* trace = ctx.unit.frames.Trace(); trace && ctx.unit.port.PortOpened())
+    trace->Note("порт " + ctx.unit.port.DeviceName() + " закрыт");
   ctx.unit.port.CloseComPort();
   ctx.shell.SetStateText("Нет соединения");
 }

@@ -1,7 +1,8 @@
 // Connecting to a unit and keeping the link's state visible.
 //
 // Connect(true) searches the ports (COM1..COM4, or the one configured, or the
-// single device given with --port), lets the description choice ask the unit
+// single device given with --port; when COM1..COM4 give no unit, the other
+// serial devices present are offered by name), lets the description choice ask the unit
 // for its version on each, loads the chosen description, identifies the unit
 // and ends in the connected state; Connect(false) ends in the disconnected
 // state. Both finish the same way whatever happened on the road, so an error
@@ -25,6 +26,9 @@ inline constexpr const char* kNoDevice = "Устройство не обнару
 inline constexpr const char* kUnitLinkError = "Ошибка связи с блоком";
 inline constexpr const char* kDeviceLinkError = "Ошибка связи с устройством";
 inline constexpr const char* kOtherUnit = "Подключен другой блок!";
+// The list in which a search that found no unit on ports 1..4 offers the
+// other serial devices present (PortConfig::deviceRoot).
+inline constexpr const char* kChoosePortCaption = "Блок не найден. Выберите порт";
 
 // Connects (true) or disconnects (false). Throws what the road met (ENoAnswer
 // when no unit answers, EError from the description, EAbort when the user

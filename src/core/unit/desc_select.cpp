@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <vector>
 
 #include "unit/unit_session.h"
@@ -108,14 +109,21 @@ bool CheckDescriptionFile(UnitSession& ctx, const std::string& path) {
 }
 
 std::string SelectDescriptionFile(UnitSession& ctx) {
-  std::string dir = ctx.program.dir.empty() ? std::string("./") : ctx.program.dir;
-  if (dir.back() != '/') dir += '/';
+  // A name in an earlier folder (the user's) hides the same name in a later one.
   std::vector<std::string> candidates;
-  for (const std::string& name : FilesWithExtension(dir, ".bin"))
-    if (CheckDescriptionFile(ctx, dir + name)) candidates.push_back(name);
-  if (ctx.shell.keyboard->Current().All())
-    for (const std::string& name : FilesWithExtension(dir, ".ini"))
-      if (CheckDescriptionFile(ctx, dir + name)) candidates.push_back(name);
+  std::map<std::string, std::string> folderOf;  // every name examined -> its folder
+  auto examine = [&](const char* ext) {
+    for (std::string dir : ctx.program.DescriptionDirs()) {
+      if (dir.empty()) dir = "./";
+      if (dir.back() != '/') dir += '/';
+      for (const std::string& name : FilesWithExtension(dir, ext)) {
+        if (!folderOf.emplace(name, dir).second) continue;
+        if (CheckDescriptionFile(ctx, dir + name)) candidates.push_back(name);
+      }
+    }
+  };
+  examine(".bin");
+  if (ctx.shell.keyboard->Current().All()) examine(".ini");
 
   if (candidates.empty()) {
     if (ctx.unit.version >= 0)
@@ -124,12 +132,12 @@ std::string SelectDescriptionFile(UnitSession& ctx) {
                           ctx.unit.version));
     throw EError("Отсуствует файл настройки соединения");
   }
-  if (candidates.size() == 1) return dir + candidates.front();
+  if (candidates.size() == 1) return folderOf[candidates.front()] + candidates.front();
   std::string chosen;
   if (!ctx.shell.prompt->PickName(kChooseDescCaption, candidates, false, chosen)) throw EAbort();
   chosen = Trim(chosen);
   if (std::find(candidates.begin(), candidates.end(), chosen) == candidates.end()) throw EAbort();
-  return dir + chosen;
+  return folderOf[chosen] + chosen;
 }
 
 }  // namespace qdm

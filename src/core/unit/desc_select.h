@@ -1,12 +1,15 @@
 // Choosing the description file for the unit on the line (or for the version
 // of an opened calibration file).
 //
-// Every ".bin" container in the program folder whose header checks out is
+// Every ".bin" container in the description folders (the user's first when
+// there is one, then the program folder: shell/program_files.h; a name the
+// user's folder holds hides the program folder's) whose header checks out is
 // asked for the unit's version with the op-code and address of its own header
 // (one exchange per file); the files whose version range holds that version
 // are the candidates. Plain ".ini" descriptions join only while Ctrl, Shift and
 // Alt are held (expert mode). One candidate is taken; several go to the
-// value pick; none is an error. Files are examined in name order.
+// value pick; none is an error. Files are examined in name order, folder by
+// folder.
 #pragma once
 
 #include <string>

@@ -59,6 +59,9 @@ TEST(CommandLine, OptionsAndTheConnectArgument) {
     EXPECT_EQ(cl.connect, c.connect);
     EXPECT_TRUE(cl.error.empty());
   }
+  EXPECT_EQ(ParseCommandLine({"--trace", "/tmp/t.txt", "CONNECT"}).trace, "/tmp/t.txt");
+  EXPECT_EQ(ParseCommandLine({"--trace=/tmp/t.txt"}).trace, "/tmp/t.txt");
+  EXPECT_FALSE(ParseCommandLine({"--trace"}).error.empty());
   EXPECT_FALSE(ParseCommandLine({"--port"}).error.empty());
   EXPECT_EQ(ParseCommandLine({"--verbose", "CONNECT"}).unknown.size(), 1u);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "app/program_facts.h"
 #include "sim_process.h"
@@ -128,6 +129,54 @@ TEST_F(ConnectTest, TheSearchTriesEveryPortAndReportsOnlyTheLast) {
   ctx.options.COM_PORT = 7;  // only that one, which the port layer refuses
   EXPECT_THROW(Connect(ctx, true), ENoAnswer);
   EXPECT_EQ(SearchTexts(), (std::vector<std::string>{"Поиск на COM_7"}));
+}
+
+TEST_F(ConnectTest, ASearchWithoutAUnitOffersTheSerialDevicesPresentByName) {
+  Start();
+  // No unit on ports 1..4; the unit sits behind a USB adapter of a device
+  // tree that also has a built-in port with a UART and one without.
+  ctx.unit.port.Config().overridePath.clear();
+  ctx.options.PORT_PATHS = {dir / "ttyA", dir / "ttyB", dir / "ttyC", dir / "ttyD"};
+  const std::string root = dir / "root/";
+  std::filesystem::create_directories(root + "dev/serial/by-id");
+  std::filesystem::create_directories(root + "sys/class/tty/ttyS0");
+  std::filesystem::create_directories(root + "sys/class/tty/ttyS1");
+  dir.Write("root/dev/ttyS0", "");
+  dir.Write("root/dev/ttyS1", "");
+  dir.Write("root/sys/class/tty/ttyS0/type", "0\n");
+  dir.Write("root/sys/class/tty/ttyS1/type", "4\n");
+  std::filesystem::create_symlink(sim->Device(),
+                                  root + "dev/serial/by-id/usb-FTDI_USB-Serial_Cable_FT1234-if00-port0");
+  ctx.unit.port.Config().deviceRoot = root;
+
+  rec.prompt.cancel = false;
+  rec.prompt.choose = 0;
+  Connect(ctx, true);
+  EXPECT_TRUE(ctx.unit.connected);
+  ASSERT_EQ(rec.prompt.picks.size(), 1u);
+  EXPECT_EQ(rec.prompt.picks[0].caption, "Блок не найден. Выберите порт");
+  const std::vector<std::string>& items = rec.prompt.picks[0].items;
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0].rfind("FTDI USB-Serial Cable FT1234 (", 0), 0u) << items[0];
+  EXPECT_EQ(items[1], "ttyS1");
+  const std::vector<std::string> texts = SearchTexts();
+  ASSERT_EQ(texts.size(), 5u);
+  EXPECT_EQ(texts[4], "Поиск на " + items[0]);
+  EXPECT_EQ(ctx.unit.port.Config().overridePath, "") << "the choice holds for this connection only";
+  Connect(ctx, false);
+
+  // Choosing nothing ends the search with the last port's reason.
+  rec.prompt.cancel = true;
+  rec.prompt.picks.clear();
+  EXPECT_THROW(Connect(ctx, true), ENoAnswer);
+  EXPECT_EQ(rec.prompt.picks.size(), 1u);
+  EXPECT_FALSE(ctx.unit.connected);
+
+  // A port number of its own is no search: nothing is offered.
+  rec.prompt.picks.clear();
+  ctx.options.COM_PORT = 2;
+  EXPECT_THROW(Connect(ctx, true), ENoAnswer);
+  EXPECT_TRUE(rec.prompt.picks.empty());
 }
 
 TEST_F(ConnectTest, ADescriptionWhoseHeaderWouldWriteIsSkippedAndSendsNothing) {

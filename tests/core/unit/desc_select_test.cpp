@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "sim_process.h"
+#include "temp_dir.h"
 #include "desc_test_support.h"
 #include "util/errors.h"
 #include "util/text.h"
@@ -102,6 +103,30 @@ TEST_F(SelectTest, SeveralFittingFilesGoToTheChooser) {
   EXPECT_EQ(prompt.picks[0].caption, "Выберите файл настройки");
   EXPECT_EQ(prompt.picks[0].items, (std::vector<std::string>{"a.bin", "b.bin"}));
   EXPECT_FALSE(prompt.picks[0].allowNew);
+}
+
+TEST_F(SelectTest, TheUsersFolderComesFirstAndHidesTheSameName) {
+  // An installed program: descriptions of the user's own beside the system's.
+  test::TempDir user;
+  ctx.program.userDir = user.Path();
+  WriteBin(dir / "shared.bin", Header(10, 20));
+  WriteBin(dir / "system.bin", Header(10, 20));
+  WriteBin(user / "shared.bin", Header(10, 20));
+  WriteBin(user / "mine.bin", Header(10, 20));
+  FileVersion(15);
+  prompt.choose = 1;
+  EXPECT_EQ(Select(), user / "shared.bin");
+  ASSERT_EQ(prompt.picks.size(), 1u);
+  EXPECT_EQ(prompt.picks[0].items, (std::vector<std::string>{"mine.bin", "shared.bin", "system.bin"}));
+  prompt.choose = 2;
+  EXPECT_EQ(Select(), dir / "system.bin");
+
+  // A user's file that does not fit leaves the system's of the same name hidden.
+  WriteBin(user / "system.bin", Header(30, 40));
+  prompt.picks.clear();
+  prompt.choose = 0;
+  EXPECT_EQ(Select(), user / "mine.bin");
+  EXPECT_EQ(prompt.picks[0].items, (std::vector<std::string>{"mine.bin", "shared.bin"}));
 }
 
 TEST_F(SelectTest, CancellingTheChoiceAbortsSilently) {
