@@ -139,6 +139,7 @@ class TVrlSysForm : public QMainWindow, public IGaugeOwner {
   QLabel* HelpLine;
   QMenu* HelpMenu;
   QMenu* WindowMenu;
+  QMenu* LoadMenu;  // on LoadBtn's arrow: backups, comparing with a file
   QMenu* GraphActionsMenu;
 
   static constexpr int kIndicatorMinWidth = 365;

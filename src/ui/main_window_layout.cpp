@@ -147,9 +147,15 @@ void TVrlSysForm::BuildControlPanel() {
 
   WindowMenu = Named(new QMenu(this), "WindowMenu");
   CommandMenuItem(WindowMenu, Command::ShowMainWindow);
-  CommandMenuItem(WindowMenu, Command::ShowBackups);
-  CommandMenuItem(WindowMenu, Command::CompareFile);
   WindowBtn->setMenu(WindowMenu);
+  // Beside loading a file: the backups taken before loads, and comparing with a
+  // file. The button's own click still loads.
+  LoadMenu = Named(new QMenu(this), "LoadMenu");
+  CommandMenuItem(LoadMenu, Command::ShowBackups);
+  CommandMenuItem(LoadMenu, Command::CompareFile);
+  QToolButton* loadBtn = button(Command::LoadSettings);
+  loadBtn->setMenu(LoadMenu);
+  loadBtn->setPopupMode(QToolButton::MenuButtonPopup);
   HelpMenu = Named(new QMenu(this), "HelpMenu");
   HelpBtn->setMenu(HelpMenu);
   GraphActionsMenu = Named(new QMenu(this), "GraphActionsMenu");

@@ -104,7 +104,7 @@ TEST_F(BackupsWindow, WithoutBackupsNothingCanBeRestored) {
   EXPECT_EQ(form.BackupGrid->accessibleName().toStdString(), "Резервные копии");
 }
 
-TEST(BackupsWindowMenu, TheWindowMenuOpensIt) {
+TEST(BackupsMenu, TheLoadButtonsMenuOpensIt) {
   qdm::test::TempDir tmp;
   StartUp s;
   s.programDir = tmp.Path();
@@ -113,7 +113,7 @@ TEST(BackupsWindowMenu, TheWindowMenuOpensIt) {
   TVrlSysForm w(s);
   w.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-  auto* item = w.WindowMenu->findChild<QAction*>("BackupsItem");
+  auto* item = w.LoadMenu->findChild<QAction*>("BackupsItem");
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(item->text(), QString::fromUtf8("Резервные копии…"));
   ASSERT_TRUE(item->isEnabled());
@@ -125,7 +125,7 @@ TEST(BackupsWindowMenu, TheWindowMenuOpensIt) {
   item->trigger();
   EXPECT_TRUE(opened);
   // Comparing needs an image: a unit or an open file.
-  auto* compare = w.WindowMenu->findChild<QAction*>("CompareItem");
+  auto* compare = w.LoadMenu->findChild<QAction*>("CompareItem");
   ASSERT_NE(compare, nullptr);
   EXPECT_EQ(compare->text(), QString::fromUtf8("Сравнить с файлом…"));
   EXPECT_FALSE(compare->isEnabled());
