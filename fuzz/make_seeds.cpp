@@ -11,6 +11,7 @@
 #include "calib/calib_file.h"
 #include "calib/protocol_log.h"
 #include "description/desc_container.h"
+#include "graph/curve_file.h"
 #include "link/frame_protocol.h"
 #include "util/atomic_file.h"
 #include "util/cp1251.h"
@@ -124,6 +125,21 @@ void UnitAnswers() {
   Put("frame_pty", "long.bin", Script({{std::string(1200, '\x5A') + Frame(7, 1, 9), false}}));
 }
 
+// Curve files of one and of two charts, with marks of colour along a curve.
+void CurveFiles() {
+  qdm::graph::TXYGraphModel one;
+  const int rpm = one.AddCurve("Обороты", 0x00FF00);
+  const int oil = one.AddCurve("Давление", 0x0000FF);
+  for (int i = 0; i < 8; ++i) {
+    one.AddPoint(rpm, i * 0.2, 1500 + i, i % 3 == 0 ? 0x0000FF : 0x00FF00);
+    one.AddPoint(oil, i * 0.2, 3.5 - i * 0.01, 0x0000FF);
+  }
+  qdm::graph::TXYGraphModel two;
+  two.AddPoint(two.AddCurve("Нагрузка", 0xFFFF00), 0.2, 63, 0xFFFF00);
+  Put("curve_file", "one-chart.gph", qdm::graph::WriteCurveFile({&one}));
+  Put("curve_file", "two-charts.gph", qdm::graph::WriteCurveFile({&one, &two}));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -136,6 +152,7 @@ int main(int argc, char** argv) {
   CalibrationImages();
   ProtocolLogs();
   UnitAnswers();
+  CurveFiles();
   std::printf("fuzz_seeds: %d seeds in %s\n", gWritten, gOut.c_str());
   return 0;
 }

@@ -20,7 +20,8 @@ fi
 RUN_SECONDS=$1
 shift
 TARGETS=("$@")
-[ ${#TARGETS[@]} -gt 0 ] || TARGETS=(ini_document description expression calib_file protocol_log frame_pty)
+[ ${#TARGETS[@]} -gt 0 ] || TARGETS=(ini_document description expression calib_file protocol_log frame_pty curve_file
+                                  statistics_file)
 
 scripts/install-deps.sh
 BUILD=${FUZZ_BUILD_DIR:-build-fuzz}

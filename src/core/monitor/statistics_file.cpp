@@ -80,6 +80,10 @@ std::string StatisticsFileText(const StatisticsLog& log) {
   return out;
 }
 
+std::string StatisticsTextOfFile(std::string_view bytes) {
+  return IsUtf8(bytes) ? std::string(bytes) : Cp1251ToUtf8(bytes);
+}
+
 void ReadStatisticsText(std::string_view text, StatisticsLog& log) {
   log.ClearAll();
   bool pending = false;
@@ -145,7 +149,7 @@ bool LoadStatFile(MonitorSession& ctx, IStatisticsColumns& grid, IStatisticsDial
   std::string bytes, error;
   if (!ReadRegularFile(path, kStatFileLimit, bytes, &error)) throw EError(error);
   StatisticsLog& log = ctx.display.statistics;
-  ReadStatisticsText(IsUtf8(bytes) ? bytes : Cp1251ToUtf8(bytes), log);
+  ReadStatisticsText(StatisticsTextOfFile(bytes), log);
   grid.ShowTable(log);
   return true;
 }

@@ -32,6 +32,9 @@ inline constexpr const char* kStatFileExists = "Файл уже существу
 
 // The file text (UTF-8) of the grid that shows `log`.
 std::string StatisticsFileText(const StatisticsLog& log);
+// The text (UTF-8) of a file's bytes: UTF-8 as it is, anything else taken as
+// Windows-1251.
+std::string StatisticsTextOfFile(std::string_view bytes);
 // Replaces the headings and rows of `log` with the table of `text` (UTF-8).
 void ReadStatisticsText(std::string_view text, StatisticsLog& log);
 
