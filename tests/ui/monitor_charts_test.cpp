@@ -117,6 +117,11 @@ TEST_F(ChartsTest, TheChoiceDialogMakesOneChartPerParameterOrOneTogether) {
   ASSERT_EQ(panel->Charts().size(), 3u);
   EXPECT_EQ(panel->Charts()[2]->Model().CurveCount(), 2);
   EXPECT_EQ(panel->Charts()[2]->Model().GraphTitle, "");
+  // A screen reader names a chart by its title, or by its curves when it has none.
+  EXPECT_EQ(first->accessibleName().toStdString(), "Обороты двигателя");
+  const TLiveChart* together = panel->Charts()[2];
+  EXPECT_EQ(together->accessibleName().toStdString(),
+            together->Model().Curve(0)->Name + ", " + together->Model().Curve(1)->Name);
 
   // Stacked from the top, the box's width, at least 150 high.
   for (size_t i = 0; i < 3; ++i) {

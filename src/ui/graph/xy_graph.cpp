@@ -24,11 +24,21 @@ void SetControlText(QWidget* w, const QString& text) {
     w->setProperty("text", text);
 }
 
+// What a screen reader calls the chart: its title, or else the names of its
+// curves (a chart of several parameters has no title).
+QString ChartName(const graph::TXYGraphModel& model) {
+  if (!model.GraphTitle.empty()) return QString::fromStdString(model.GraphTitle);
+  QStringList names;
+  for (int i = 0; i < model.CurveCount(); ++i)
+    if (const graph::TCurve* c = model.Curve(i)) names << QString::fromStdString(c->Name);
+  return names.isEmpty() ? QStringLiteral("График") : names.join(", ");
+}
+
 }  // namespace
 
 TXYGraph::TXYGraph(QWidget* parent) : QWidget(parent) {
   setObjectName("XYGraph");
-  setAccessibleName(QString::fromStdString(model_.GraphTitle));
+  setAccessibleName(ChartName(model_));
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
@@ -54,7 +64,7 @@ TXYGraph::TXYGraph(QWidget* parent) : QWidget(parent) {
   addAction(exportCsvAction_);
 
   model_.onChange = [this] {
-    setAccessibleName(QString::fromStdString(model_.GraphTitle));
+    setAccessibleName(ChartName(model_));
     update();
   };
   model_.onCurvesChanged = [this](int added) { CurvesChanged(added); };
@@ -189,6 +199,7 @@ void TXYGraph::SetControls(const TGraphControls& controls) {
 }
 
 void TXYGraph::CurvesChanged(int added) {
+  setAccessibleName(ChartName(model_));
   if (added < 0) {
     RebuildCurveLists();
     return;
