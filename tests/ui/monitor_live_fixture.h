@@ -31,8 +31,9 @@ class LiveWindowTest : public ::testing::Test {
   // `programIni`: the text of "qdm_gph.ini" (none when empty).
   void Open(const std::string& programIni = {}) {
     ASSERT_TRUE(unit.sim->Running()) << unit.sim->Error();
-    if (!programIni.empty())
+    if (!programIni.empty()) {
       ASSERT_TRUE(WriteFileAtomic(unit.dir.File("qdm_gph.ini"), Utf8ToCp1251(programIni)));
+    }
     Options o;
     o.WAIT_COM_ANSWER = 300;
     o.TIMER = timer;
