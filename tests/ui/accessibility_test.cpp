@@ -4,6 +4,7 @@
 // caption or its hint as accessible name; the settings and meters grids
 // expose their cells as a table whose rows are headed by their captions, and
 // tell a listening client of changed cells (and nobody else).
+#include "demo_window_start.h"
 #include "ui/widgets/accessibility.h"
 
 #include <gtest/gtest.h>
@@ -295,12 +296,7 @@ class ConnectedWindowNames : public ::testing::Test {
     Options o;
     o.WAIT_COM_ANSWER = 300;
     o.TIMER = 50;
-    ASSERT_TRUE(SaveOptions(o, unit.dir.File("qdm-config.ini")));
-    StartUp s;
-    s.programDir = unit.dir.Path();
-    s.workDir = unit.dir.Path();
-    s.portOverride = unit.sim->Device();
-    s.optionsPath = unit.dir.File("qdm-config.ini");
+    StartUp s = test::DemoWindowStart(unit, o);
     window = std::make_unique<TVrlSysForm>(s);
     window->Ctx().shell.prompt = &prompt;
     window->show();

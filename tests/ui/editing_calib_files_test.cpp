@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <deque>
 
+#include "demo_window_start.h"
 #include "calib/calib_file.h"
 #include "calib/calib_transfer.h"
 #include "editing_sim_fixture.h"
@@ -52,12 +53,7 @@ class CalibFilesWindow : public ::testing::Test {
     ASSERT_TRUE(unit.sim->Running()) << unit.sim->Error();
     Options o;
     o.WAIT_COM_ANSWER = 300;
-    ASSERT_TRUE(SaveOptions(o, unit.dir.File("qdm-config.ini")));
-    StartUp s;
-    s.programDir = unit.dir.Path();
-    s.workDir = unit.dir.Path();
-    s.portOverride = unit.sim->Device();
-    s.optionsPath = unit.dir.File("qdm-config.ini");
+    StartUp s = test::DemoWindowStart(unit, o);
     window = std::make_unique<TVrlSysForm>(s);
     Ctx().shell.prompt = &prompt;
     Ctx().shell.keyboard = &keyboard;

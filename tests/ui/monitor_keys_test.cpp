@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "demo_window_start.h"
 #include "editing_sim_fixture.h"
 #include "monitor/statistics_set.h"
 #include "shell/options.h"
@@ -56,12 +57,7 @@ class WindowKeys : public ::testing::Test {
     Options o;
     o.WAIT_COM_ANSWER = 300;
     o.TIMER = 3600 * 1000;
-    ASSERT_TRUE(SaveOptions(o, unit.dir.File("qdm-config.ini")));
-    StartUp s;
-    s.programDir = unit.dir.Path();
-    s.workDir = unit.dir.Path();
-    s.portOverride = unit.sim->Device();
-    s.optionsPath = unit.dir.File("qdm-config.ini");
+    StartUp s = test::DemoWindowStart(unit, o);
     window = std::make_unique<TVrlSysForm>(s);
     window->Ctx().shell.prompt = &prompt;
     window->Statistics().SetDialogs(&files);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "demo_window_start.h"
 #include "demo_unit.h"
 #include "fake_shell.h"
 #include "monitor/polling_cycle.h"
@@ -38,12 +39,7 @@ class LiveWindowTest : public ::testing::Test {
     o.WAIT_COM_ANSWER = 300;
     o.TIMER = timer;
     o.GAUGEHEIGHT = gaugeHeight;
-    ASSERT_TRUE(SaveOptions(o, unit.dir.File("qdm-config.ini")));
-    StartUp s;
-    s.programDir = unit.dir.Path();
-    s.workDir = unit.dir.Path();
-    s.portOverride = unit.sim->Device();
-    s.optionsPath = unit.dir.File("qdm-config.ini");
+    StartUp s = test::DemoWindowStart(unit, o);
     window = std::make_unique<TVrlSysForm>(s);
     window->Ctx().shell.prompt = &prompt;
     window->Ctx().shell.decimalSeparator = separator;

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "demo_window_start.h"
 #include "unit/file_mode.h"
 #include "shell/options.h"
 #include "editing_sim_fixture.h"
@@ -61,12 +62,7 @@ class ConnectedWindow : public ::testing::Test {
     Options o;
     o.WAIT_COM_ANSWER = 300;
     o.TIMER = timer;
-    ASSERT_TRUE(SaveOptions(o, unit.dir.File("qdm-config.ini")));
-    StartUp s;
-    s.programDir = unit.dir.Path();
-    s.workDir = unit.dir.Path();
-    s.portOverride = device.empty() ? unit.sim->Device() : device;
-    s.optionsPath = unit.dir.File("qdm-config.ini");
+    StartUp s = test::DemoWindowStart(unit, o, device);
     s.connectAtStart = connectAtStart;
     window = std::make_unique<TVrlSysForm>(s);
     window->Ctx().shell.prompt = &prompt;

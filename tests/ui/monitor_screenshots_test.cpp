@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "demo_window_start.h"
 #include "shell/options.h"
 #include "editing_sim_fixture.h"
 #include "ui/gui_prompt.h"
@@ -30,21 +31,10 @@ namespace {
 
 using test::DemoUnit;
 using test::OnModal;
+using test::SaveScreen;
+using test::Settle;
 using test::WaitFor;
 
-// The part of the screen the window and what it opened cover.
-void SaveScreen(const QWidget& window, const QString& path) {
-  QScreen* screen = QGuiApplication::primaryScreen();
-  const QRect area = window.frameGeometry();
-  const QPixmap shot = screen->grabWindow(0, area.x(), area.y(), area.width(), area.height());
-  ASSERT_TRUE(shot.save(path)) << path.toStdString();
-}
-
-void Settle(int ms) {
-  QEventLoop loop;
-  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-  loop.exec();
-}
 
 TEST(Screenshots, ConnectedMainWindow) {
   const QString dir = qEnvironmentVariable("QDM_SCREENSHOT_DIR");
@@ -53,12 +43,7 @@ TEST(Screenshots, ConnectedMainWindow) {
   ASSERT_TRUE(unit.sim->Running()) << unit.sim->Error();
   Options o;
   o.WAIT_COM_ANSWER = 300;
-  ASSERT_TRUE(SaveOptions(o, unit.dir.File("qdm-config.ini")));
-  StartUp s;
-  s.programDir = unit.dir.Path();
-  s.workDir = unit.dir.Path();
-  s.portOverride = unit.sim->Device();
-  s.optionsPath = unit.dir.File("qdm-config.ini");
+  StartUp s = test::DemoWindowStart(unit, o);
   TVrlSysForm window(s);
   window.show();
   window.move(20, 20);
@@ -124,12 +109,7 @@ TEST(Screenshots, GaugesAndAnExtraWindow) {
                                            "FUEL_LEVEL=0\n")));
   Options o;
   o.WAIT_COM_ANSWER = 300;
-  ASSERT_TRUE(SaveOptions(o, unit.dir.File("qdm-config.ini")));
-  StartUp s;
-  s.programDir = unit.dir.Path();
-  s.workDir = unit.dir.Path();
-  s.portOverride = unit.sim->Device();
-  s.optionsPath = unit.dir.File("qdm-config.ini");
+  StartUp s = test::DemoWindowStart(unit, o);
   TVrlSysForm window(s);
   window.Ctx().shell.decimalSeparator = ',';
   window.show();

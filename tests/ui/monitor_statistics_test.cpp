@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "demo_window_start.h"
 #include "dialogs_test_support.h"
 #include "editing_sim_fixture.h"
 #include "monitor/polling_cycle.h"
@@ -34,6 +35,8 @@ namespace {
 using test::DemoUnit;
 using test::Lines;
 using test::OnModal;
+using test::SaveScreen;
+using test::Settle;
 using test::TypeText;
 using test::WaitFor;
 
@@ -64,12 +67,7 @@ class StatisticsTab : public ::testing::Test {
     o.WAIT_COM_ANSWER = 300;
     o.TIMER = 3600 * 1000;  // the test runs the ticks
     o.STATEMODECOUNT = 3;
-    ASSERT_TRUE(SaveOptions(o, unit.dir.File("qdm-config.ini")));
-    StartUp s;
-    s.programDir = unit.dir.Path();
-    s.workDir = unit.dir.Path();
-    s.portOverride = unit.sim->Device();
-    s.optionsPath = unit.dir.File("qdm-config.ini");
+    StartUp s = test::DemoWindowStart(unit, o);
     window = std::make_unique<TVrlSysForm>(s);
     window->Ctx().shell.prompt = &prompt;
     files = std::make_unique<ScriptedFiles>(window->Statistics());
@@ -279,19 +277,6 @@ TEST_F(StatisticsTab, ASetUpSavedClearedAndLoaded) {
 // Pictures for docs/gui.md and the user guide (only with QDM_SCREENSHOT_DIR, on
 // a real X server: the command is in docs/gui.md): the set dialog over four
 // meters, and the statistics tab after two runs.
-void SaveScreen(const QWidget& w, const QString& path) {
-  QScreen* screen = QGuiApplication::primaryScreen();
-  const QRect area = w.frameGeometry();
-  const QPixmap shot = screen->grabWindow(0, area.x(), area.y(), area.width(), area.height());
-  ASSERT_TRUE(shot.save(path)) << path.toStdString();
-}
-
-void Settle(int ms) {
-  QEventLoop loop;
-  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-  loop.exec();
-}
-
 class StatisticsScreenshots : public StatisticsTab {};
 
 TEST_F(StatisticsScreenshots, TabAndSetDialog) {

@@ -9,6 +9,9 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
 #include <QTimer>
 #include <filesystem>
 #include <functional>
@@ -52,6 +55,21 @@ inline bool WaitFor(const std::function<bool()>& done, int deadlineMs = 5000) {
     QApplication::processEvents(QEventLoop::AllEvents, 10);
   }
   return true;
+}
+
+// Lets the event loop run for `ms` (pictures: until painting has settled).
+inline void Settle(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+// The part of the screen `window` and what it opened cover, saved as a picture.
+inline void SaveScreen(const QWidget& window, const QString& path) {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  const QRect area = window.frameGeometry();
+  const QPixmap shot = screen->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+  ASSERT_TRUE(shot.save(path)) << path.toStdString();
 }
 
 }  // namespace qdm::ui::test
